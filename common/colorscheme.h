@@ -1,0 +1,26 @@
+#pragma once
+
+#include "lumora_common_export.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+namespace Style {
+
+// The application palette that KDE builds from the color scheme file at path
+// (merged over the kdeglobals files of the XDG configuration directories).
+// Reads the file on every call; a missing, unreadable or non-regular file
+// gives the palette of the built-in defaults. Logs nothing.
+LUMORA_COMMON_EXPORT QPalette loadColorScheme(const QString &path);
+
+// The status colors of the scheme's Window set, active state: what symbolic
+// icons use for "positive", "neutral" and "negative" elements.
+struct StatusColors {
+    QColor positive;
+    QColor neutral;
+    QColor negative;
+};
+LUMORA_COMMON_EXPORT StatusColors loadStatusColors(const QString &path);
+
+} // namespace Style

@@ -1,0 +1,83 @@
+#include "configkeys_p.h"
+
+#include "configlocation_p.h"
+#include "configreaders_p.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace Lumora {
+
+using Type = ConfigKey::Type;
+
+// Reading order of the loader.
+static const ConfigKey keyTable[] = {
+    {"theme.colorScheme", Type::Path, &ConfigManager::colorScheme, "Path of a KDE color scheme file (.colors); a leading ~ means the home directory"},
+    {"theme.iconTheme", Type::String, &ConfigManager::iconTheme, "Icon theme name, as in an icon search path (e.g. breeze-dark)"},
+    {"theme.style", Type::String, &ConfigManager::style, "Widget style wrapped by the lumora style (e.g. Fusion); empty means Fusion"},
+    {"theme.quickStyle", Type::String, &ConfigManager::quickStyle, "Qt Quick Controls style (e.g. Basic, Fusion, Material); read at application start"},
+    {"theme.fontFixed.family", Type::String, &ConfigManager::fontFixedFamily, "Family of the fixed-width font"},
+    {"theme.fontFixed.size", Type::Int, &ConfigManager::fontFixedSize, "Point size of the fixed-width font"},
+    {"theme.fontFixed.weight", Type::Int, &ConfigManager::fontFixedWeight, "Weight of the fixed-width font on Qt's scale (400 normal, 700 bold); -1 for none"},
+    {"theme.font.family", Type::String, &ConfigManager::fontFamily, "Family of the general font"},
+    {"theme.font.size", Type::Int, &ConfigManager::fontSize, "Point size of the general font"},
+    {"theme.font.weight", Type::Int, &ConfigManager::fontWeight, "Weight of the general font on Qt's scale (400 normal, 700 bold); -1 for none"},
+    {"misc.singleClickActivate", Type::Bool, &ConfigManager::singleClickActivate, "Item views activate items on a single click"},
+    {"misc.menusHaveIcons", Type::Bool, &ConfigManager::menusHaveIcons, "Menus show icons"},
+    {"misc.shortcutsForContextMenus", Type::Bool, &ConfigManager::shortcutsForContextMenus, "Context menus show shortcuts"},
+    {"misc.cursorFlashTime", Type::Int, &ConfigManager::cursorFlashTime, "Text cursor flash period in milliseconds (0: no flashing)"},
+    {"misc.mouseDoubleClickInterval", Type::Int, &ConfigManager::mouseDoubleClickInterval, "Double-click interval in milliseconds"},
+    {"misc.toolButtonStyle", Type::Int, &ConfigManager::toolButtonStyle, "Qt::ToolButtonStyle: 0 icon only, 1 text only, 2 text beside icon, 3 text under icon, 4 follow style"},
+    {"misc.dialogButtonBoxLayout", Type::Int, &ConfigManager::dialogButtonBoxLayout, "Dialog button order: 0 Windows, 1 macOS, 2 KDE, 3 GNOME, 4 Android"},
+    {"misc.keyboardScheme", Type::Int, &ConfigManager::keyboardScheme, "Keyboard shortcut scheme: 0 Windows, 1 macOS, 2 X11, 3 KDE, 4 GNOME, 5 CDE"},
+    {"misc.uiEffects", Type::Int, &ConfigManager::uiEffects, "QPlatformTheme::UiEffect flags: 1 general, 2 animate menu, 4 fade menu, 8 animate combo, 16 animate tooltip, 32 fade tooltip, 64 animate toolbox, 128 hover"},
+    {"misc.wheelScrollLines", Type::Int, &ConfigManager::wheelScrollLines, "Lines scrolled per mouse wheel step"},
+    {"misc.dialogTheme", Type::String, &ConfigManager::dialogTheme, "Key of another installed Qt platform theme that provides native dialogs (e.g. xdgdesktopportal, gtk3)"},
+};
+
+std::span<const ConfigKey> configKeys()
+{
+    return keyTable;
+}
+
+QJsonValue currentValue(const ConfigManager &record, const ConfigKey &key)
+{
+    return std::visit([&record](auto member) { return QJsonValue(record.*member); }, key.field);
+}
+
+static const ConfigManager &defaults()
+{
+    static const ConfigManager record;
+    return record;
+}
+
+QJsonValue defaultValue(const ConfigKey &key)
+{
+    return currentValue(defaults(), key);
+}
+
+void readKeys(const QJsonObject &root, ConfigManager &record)
+{
+    for (const ConfigKey &key : keyTable) {
+        const QString name = QString::fromLatin1(key.key);
+        switch (key.type) {
+        case Type::Path:
+        case Type::String: {
+            auto field = std::get<QString ConfigManager::*>(key.field);
+            const QString value = readString(root, name, defaults().*field);
+            record.*field = key.type == Type::Path ? expandHomePath(value) : value;
+            break;
+        }
+        case Type::Int: {
+            auto field = std::get<int ConfigManager::*>(key.field);
+            record.*field = readInt(root, name, defaults().*field);
+            break;
+        }
+        case Type::Bool:
+            record.*std::get<bool ConfigManager::*>(key.field) = readBool(root, name);
+            break;
+        }
+    }
+}
+
+} // namespace Lumora

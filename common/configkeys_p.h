@@ -1,0 +1,34 @@
+#pragma once
+
+#include "configmanager.h"
+
+#include <span>
+#include <variant>
+
+class QJsonObject;
+
+namespace Lumora {
+
+// The settings file's keys: one table that the loader, the checker and the
+// schema all read. Defaults come from a default-constructed ConfigManager.
+struct ConfigKey {
+    enum class Type { String, Path, Int, Bool };
+    using Field = std::variant<QString ConfigManager::*, int ConfigManager::*, bool ConfigManager::*>;
+
+    const char *key;   // dotted path in the JSON document
+    Type type;          // Path: a string whose leading "~" is expanded
+    Field field;
+    const char *description;
+};
+
+std::span<const ConfigKey> configKeys();
+
+// The record's default for that key, as a JSON value.
+QJsonValue defaultValue(const ConfigKey &key);
+// The record's current value for that key, as a JSON value.
+QJsonValue currentValue(const ConfigManager &record, const ConfigKey &key);
+
+// Reads every key of the table from root into record, in table order.
+void readKeys(const QJsonObject &root, ConfigManager &record);
+
+} // namespace Lumora

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The configuration file of this process: $LUMORA_CONFIG, then
+// $XDG_CONFIG_HOME/lumora/config.json, ~/.config/lumora/config.json and
+// lumora/config.json in each of $XDG_CONFIG_DIRS (default /etc/xdg).
+// The first candidate that exists wins; empty when none does.
+QString findConfigFile();
+
+// "~" and "~/..." become $HOME and $HOME/...; anything else is returned as is.
+QString expandHomePath(const QString &path);

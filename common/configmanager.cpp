@@ -1,0 +1,56 @@
+#include "configmanager.h"
+
+#include "configkeys_p.h"
+#include "configlocation_p.h"
+#include "regularfile_p.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <mutex>
+
+const QLoggingCategory &logConfigManager()
+{
+    static const QLoggingCategory category("lumora.configmanager", QtWarningMsg);
+    return category;
+}
+
+ConfigManager *configManager()
+{
+    static ConfigManager instance;
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { instance.init(); });
+    return &instance;
+}
+
+void ConfigManager::init()
+{
+    configPath = findConfigFile();
+    loadFromPath(configPath);
+}
+
+void ConfigManager::reload()
+{
+    loadFromPath(configPath);
+}
+
+void ConfigManager::loadFromPath(const QString &path)
+{
+    const std::optional<QByteArray> content = Lumora::readRegularFile(path, QIODevice::ReadOnly | QIODevice::Text);
+    if (!content) {
+        qCDebug(logConfigManager) << "Failed to open config file" << path;
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*content, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCDebug(logConfigManager) << "JSON parse error at offset" << error.offset << ":" << error.errorString();
+        return;
+    }
+    if (!document.isObject()) {
+        qCDebug(logConfigManager) << "Top-level JSON must be an object";
+        return;
+    }
+    Lumora::readKeys(document.object(), *this);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "lumora_common_export.h"
+
+#include <QLoggingCategory>
+#include <QString>
+
+/*
+ * The process-wide settings record. Both plug-ins read its fields directly,
+ * so the order and types of the fields are part of the library's interface.
+ *
+ * The default member initialisers are the defaults of every setting: a fresh
+ * record holds them, and the loader stores them for a missing or unusable key.
+ *
+ * Not thread-safe: reload() writes the fields in place. Reload and read on
+ * the GUI thread only.
+ */
+struct LUMORA_COMMON_EXPORT ConfigManager {
+    QString configPath;
+    QString colorScheme;
+    QString iconTheme;
+    QString style;
+    QString quickStyle;
+    QString dialogTheme;
+    QString fontFixedFamily = QStringLiteral("monospace");
+    int fontFixedSize = 11;
+    int fontFixedWeight = -1;
+    QString fontFamily = QStringLiteral("Sans Serif");
+    int fontSize = 11;
+    int fontWeight = -1;
+    bool singleClickActivate = true;
+    bool menusHaveIcons = true;
+    bool shortcutsForContextMenus = true;
+    int cursorFlashTime = 1000;
+    int mouseDoubleClickInterval = 400;
+    int toolButtonStyle = 4;
+    int dialogButtonBoxLayout = 0;
+    int keyboardScheme = 2;
+    int uiEffects = 0;
+    int wheelScrollLines = 3;
+
+    // Chooses configPath (once per process) and loads it. Called by configManager().
+    void init();
+    // Re-reads configPath into this record. Does not search for the file again.
+    void reload();
+    // Loads the file at path. If it cannot be opened or parsed, or its top
+    // level is not an object, every field keeps its value. Otherwise every
+    // setting gets the file's value or its default. Only regular files are read.
+    void loadFromPath(const QString &path);
+};
+
+// The process-wide record, loaded on first use (from any thread, once). Never null.
+LUMORA_COMMON_EXPORT ConfigManager *configManager();
+
+// "lumora.configmanager"; debug output is off unless logging rules enable it.
+LUMORA_COMMON_EXPORT const QLoggingCategory &logConfigManager();

@@ -1,0 +1,109 @@
+#include "configreaders_p.h"
+
+#include "configmanager.h"
+
+#include <QDebug>
+
+#include <cmath>
+#include <limits>
+
+QJsonValue valueAtPath(const QJsonObject &root, const QString &key)
+{
+    QJsonValue current(root);
+    const QStringList parts = key.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (!current.isObject())
+            return QJsonValue(QJsonValue::Null);
+        current = current.toObject().value(part);
+    }
+    return current;
+}
+
+static bool isMissing(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+ValueVerdict intVerdict(const QJsonValue &value)
+{
+    if (isMissing(value))
+        return ValueVerdict::Missing;
+    if (!value.isDouble())
+        return ValueVerdict::WrongType;
+    const double number = value.toDouble();
+    if (number != std::floor(number))
+        return ValueVerdict::Fraction;
+    // A whole number the int cannot hold is refused like a fraction, rather
+    // than being clamped to something the user never wrote.
+    if (number < double(std::numeric_limits<int>::min()) || number > double(std::numeric_limits<int>::max()))
+        return ValueVerdict::OutOfRange;
+    return ValueVerdict::Usable;
+}
+
+ValueVerdict stringVerdict(const QJsonValue &value)
+{
+    if (isMissing(value))
+        return ValueVerdict::Missing;
+    return value.isString() ? ValueVerdict::Usable : ValueVerdict::WrongType;
+}
+
+ValueVerdict boolVerdict(const QJsonValue &value)
+{
+    if (isMissing(value))
+        return ValueVerdict::Missing;
+    return value.isBool() || value.isDouble() ? ValueVerdict::Usable : ValueVerdict::WrongType;
+}
+
+int readInt(const QJsonObject &root, const QString &key, int defaultValue)
+{
+    const QJsonValue value = valueAtPath(root, key);
+    switch (intVerdict(value)) {
+    case ValueVerdict::Usable:
+        return int(value.toDouble());
+    case ValueVerdict::Missing:
+        qCDebug(logConfigManager) << "Config: key missing or null for" << key << "- using default:" << defaultValue;
+        break;
+    case ValueVerdict::WrongType:
+        qCDebug(logConfigManager) << "Config: expected number at" << key << "but got" << int(value.type());
+        break;
+    case ValueVerdict::Fraction:
+        qCDebug(logConfigManager) << "Config: expected integer at" << key << "but got non-integer number" << value.toDouble();
+        break;
+    case ValueVerdict::OutOfRange:
+        qCDebug(logConfigManager) << "Config: expected integer at" << key << "but got out-of-range number" << value.toDouble();
+        break;
+    }
+    return defaultValue;
+}
+
+QString readString(const QJsonObject &root, const QString &key, const QString &defaultValue)
+{
+    const QJsonValue value = valueAtPath(root, key);
+    switch (stringVerdict(value)) {
+    case ValueVerdict::Usable:
+        return value.toString();
+    case ValueVerdict::Missing:
+        qCDebug(logConfigManager) << "Config: key missing or null for" << key << "- using default:" << defaultValue;
+        break;
+    default:
+        qDebug() << "Config: expected string at" << key << "but got" << int(value.type());
+        break;
+    }
+    return defaultValue;
+}
+
+bool readBool(const QJsonObject &root, const QString &key)
+{
+    const QJsonValue value = valueAtPath(root, key);
+    switch (boolVerdict(value)) {
+    case ValueVerdict::Usable:
+        return value.isBool() ? value.toBool() : value.toInt(0) != 0;
+    case ValueVerdict::Missing:
+        qCDebug(logConfigManager) << "Config: key missing or null for" << key << "- using default:" << true;
+        return true;
+    default:
+        break;
+    }
+    qCDebug(logConfigManager) << "Config: expected bool or numeric (0/1) at" << key << "but got" << int(value.type());
+    return true;
+}

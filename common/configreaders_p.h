@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// Typed lookups of dotted keys ("theme.font.size") in the parsed document.
+// They never fail: a missing or unusable value yields the default and a
+// debug message.
+
+QJsonValue valueAtPath(const QJsonObject &root, const QString &key);
+int readInt(const QJsonObject &root, const QString &key, int defaultValue);
+QString readString(const QJsonObject &root, const QString &key, const QString &defaultValue);
+bool readBool(const QJsonObject &root, const QString &key);
+
+// What a reader makes of a value; the checker and `lumoractl show` use the
+// same verdicts as the loader.
+enum class ValueVerdict { Usable, Missing, WrongType, Fraction, OutOfRange };
+ValueVerdict intVerdict(const QJsonValue &value);
+ValueVerdict stringVerdict(const QJsonValue &value);
+ValueVerdict boolVerdict(const QJsonValue &value);

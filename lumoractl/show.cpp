@@ -1,0 +1,80 @@
+#include "commands.h"
+
+#include "configkeys_p.h"
+#include "configmanager.h"
+#include "configreaders_p.h"
+#include "regularfile_p.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace Lumoractl {
+
+static ValueVerdict verdict(const Lumora::ConfigKey &key, const QJsonValue &value)
+{
+    switch (key.type) {
+    case Lumora::ConfigKey::Type::Int:
+        return intVerdict(value);
+    case Lumora::ConfigKey::Type::Bool:
+        return boolVerdict(value);
+    default:
+        return stringVerdict(value);
+    }
+}
+
+static QString displayValue(const QJsonValue &value)
+{
+    if (value.isString())
+        return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString::number(value.toInt());
+}
+
+int show(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        out << "Usage: lumoractl show\n\n"
+               "Prints the configuration file Lumora chooses on this machine (from\n"
+               "LUMORA_CONFIG, XDG_CONFIG_HOME, HOME and XDG_CONFIG_DIRS) and every\n"
+               "setting as an application would get it, with its origin: 'file' when\n"
+               "the file gives a usable value, 'default' otherwise.\n";
+        return 0;
+    }
+
+    const ConfigManager &record = *configManager();
+    out << "Configuration file: "
+        << (record.configPath.isEmpty() ? QStringLiteral("(none found; every setting has its default)") : record.configPath)
+        << '\n';
+
+    QJsonObject root;
+    if (const auto content = Lumora::readRegularFile(record.configPath, QIODevice::ReadOnly | QIODevice::Text)) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(*content, &error);
+        if (error.error != QJsonParseError::NoError)
+            out << "The file is not valid JSON (" << error.errorString() << " at offset " << error.offset
+                << "): every setting has its default.\n";
+        else if (!document.isObject())
+            out << "The file's top level is not a JSON object: every setting has its default.\n";
+        root = document.object();
+    } else if (!record.configPath.isEmpty()) {
+        out << "The file cannot be read: every setting has its default.\n";
+    }
+    out << '\n';
+
+    int keyWidth = 0;
+    for (const Lumora::ConfigKey &key : Lumora::configKeys())
+        keyWidth = std::max(keyWidth, int(qstrlen(key.key)));
+    for (const Lumora::ConfigKey &key : Lumora::configKeys()) {
+        const QJsonValue fileValue = valueAtPath(root, QString::fromLatin1(key.key));
+        const bool fromFile = verdict(key, fileValue) == ValueVerdict::Usable;
+        out << QString::fromLatin1(key.key).leftJustified(keyWidth + 2)
+            << displayValue(Lumora::currentValue(record, key)).leftJustified(24) << ' '
+            << (fromFile ? "file" : "default") << '\n';
+    }
+    return 0;
+}
+
+} // namespace Lumoractl

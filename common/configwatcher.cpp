@@ -1,0 +1,141 @@
+#include "configwatcher.h"
+
+#include "configmanager.h"
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+static const QString serviceName = QStringLiteral("org.lumora.ConfigWatcher");
+static const QString objectPath = QStringLiteral("/org/lumora/ConfigWatcher");
+static const QString interfaceName = QStringLiteral("org.lumora.ConfigWatcher");
+
+const QLoggingCategory &logConfigWatcher()
+{
+    static const QLoggingCategory category("lumora.configwatcher", QtWarningMsg);
+    return category;
+}
+
+ConfigWatcher *ConfigWatcher::instance()
+{
+    static ConfigWatcher watcher;
+    return &watcher;
+}
+
+ConfigWatcher::ConfigWatcher(QObject *parent)
+    : QObject(parent)
+    , configFilePath(configManager()->configPath)
+{
+    if (configFilePath.isEmpty()) {
+        qCWarning(logConfigWatcher) << "No config file path available, config watching disabled";
+        return;
+    }
+
+    debounceTimer = new QTimer(this);
+    debounceTimer->setSingleShot(true);
+    debounceTimer->setInterval(250);
+    connect(debounceTimer, &QTimer::timeout, this, [this] {
+        qCInfo(logConfigWatcher) << "Config file changed, notifying listeners";
+        Q_EMIT configChanged();
+    });
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        qCInfo(logConfigWatcher) << "D-Bus session bus not connected, skipping file watching";
+        return;
+    }
+
+    serviceWatcher = new QDBusServiceWatcher(serviceName, bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &ConfigWatcher::onServiceUnregistered);
+
+    tryRegister();
+}
+
+ConfigWatcher::~ConfigWatcher()
+{
+    if (!isOwner)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        bus.unregisterObject(objectPath, QDBusConnection::UnregisterNode);
+        bus.unregisterService(serviceName);
+    }
+}
+
+void ConfigWatcher::tryRegister()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.registerService(serviceName)) {
+        isOwner = true;
+        bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSignals);
+        setupFileWatching();
+        qCInfo(logConfigWatcher) << "Registered config watcher on D-Bus";
+    } else {
+        connectToRemote();
+    }
+}
+
+void ConfigWatcher::connectToRemote()
+{
+    QDBusConnection::sessionBus().connect(serviceName, objectPath, interfaceName, QStringLiteral("configChanged"), this,
+                                          SLOT(onRemoteConfigChanged()));
+    qCInfo(logConfigWatcher) << "Connected to existing config watcher instance";
+}
+
+void ConfigWatcher::onRemoteConfigChanged()
+{
+    Q_EMIT configChanged();
+}
+
+void ConfigWatcher::onServiceUnregistered(const QString &)
+{
+    if (isOwner)
+        return;
+    qCInfo(logConfigWatcher) << "Config watcher instance unregistered, attempting to take over";
+    QDBusConnection::sessionBus().disconnect(serviceName, objectPath, interfaceName, QStringLiteral("configChanged"),
+                                             this, SLOT(onRemoteConfigChanged()));
+    tryRegister();
+}
+
+void ConfigWatcher::setupFileWatching()
+{
+    if (configFilePath.isEmpty()) {
+        qCWarning(logConfigWatcher) << "No config file path available, skipping file watch setup";
+        return;
+    }
+
+    delete fileWatcher;
+    fileWatcher = new QFileSystemWatcher(this);
+    const bool watching = fileWatcher->addPath(configFilePath);
+    qCInfo(logConfigWatcher) << "Watching config file:" << configFilePath << "(inotify:" << watching << ")";
+
+    const QString directory = QFileInfo(configFilePath).absolutePath();
+    if (directory != configFilePath)
+        fileWatcher->addPath(directory);
+
+    connect(fileWatcher, &QFileSystemWatcher::fileChanged, this, &ConfigWatcher::onFileChanged);
+    connect(fileWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!QFileInfo::exists(configFilePath))
+            return;
+        if (!fileWatcher->files().contains(configFilePath))
+            fileWatcher->addPath(configFilePath);
+        debounceTimer->start();
+    });
+
+    const QString colorScheme = configManager()->colorScheme;
+    if (!colorScheme.isEmpty() && QFileInfo::exists(colorScheme)) {
+        fileWatcher->addPath(colorScheme);
+        qCInfo(logConfigWatcher) << "Watching color scheme file:" << colorScheme;
+    }
+}
+
+void ConfigWatcher::onFileChanged(const QString &path)
+{
+    QTimer::singleShot(100, Qt::PreciseTimer, this, [this, path] {
+        if (QFileInfo::exists(path) && !fileWatcher->files().contains(path))
+            fileWatcher->addPath(path);
+    });
+    debounceTimer->start();
+}

@@ -42,8 +42,13 @@ void ConfigManager::loadFromPath(const QString &path)
         qCDebug(logConfigManager) << "Failed to open config file" << path;
         return;
     }
+    Lumora::loadFromBytes(*this, *content);
+}
+
+void Lumora::loadFromBytes(ConfigManager &record, const QByteArray &content)
+{
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*content, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(content, &error);
     if (error.error != QJsonParseError::NoError) {
         qCDebug(logConfigManager) << "JSON parse error at offset" << error.offset << ":" << error.errorString();
         return;
@@ -52,5 +57,5 @@ void ConfigManager::loadFromPath(const QString &path)
         qCDebug(logConfigManager) << "Top-level JSON must be an object";
         return;
     }
-    Lumora::readKeys(document.object(), *this);
+    readKeys(document.object(), record);
 }

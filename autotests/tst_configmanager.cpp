@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -267,6 +268,45 @@ private Q_SLOTS:
 
         QCOMPARE(capture.lines(), QStringList{message});
         compareRecord(record, loadedValues());
+    }
+
+    // Hostile or broken content: the application keeps running, and the record
+    // holds the file's valid values or the previous ones.
+    void badContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<ValueMap>("expected"); // empty: the previous values stay
+        QTest::addColumn<QString>("message");   // empty: no load-level message
+
+        const QByteArray padding(10 * 1024 * 1024, 'x');
+        QTest::newRow("ten-mebibytes") << QByteArray(R"({"theme": {"style": "Fusion"}, "pad": ")") + padding + QByteArray(R"("})")
+                                       << ValueMap{{"theme.style", "Fusion"}} << QString();
+        QTest::newRow("invalid-utf8") << QByteArray(R"({"theme": {"style": "Fu)") + QByteArray::fromHex("fffe") + QByteArray(R"(sion"}})") << ValueMap()
+                                      << prefixed(R"(JSON parse error at offset 23 : "invalid UTF8 string")");
+        QTest::newRow("nul-bytes") << QByteArray(R"({"theme": {"style":)") + char(0) + QByteArray(R"( "Fusion"}})") << ValueMap()
+                                   << prefixed(R"(JSON parse error at offset 19 : "illegal number")");
+        QTest::newRow("nested-10000-deep") << QByteArray(10000, '[') + QByteArray(10000, ']') << ValueMap()
+                                           << prefixed(R"(JSON parse error at offset 1025 : "too deeply nested document")");
+        QTest::newRow("number-1e400") << QByteArray(R"({"theme": {"font": {"size": 1e400}}})") << ValueMap()
+                                      << prefixed(R"(JSON parse error at offset 33 : "illegal number")");
+        QTest::newRow("empty-member-names") << QByteArray(R"({"": {"": 1}, "theme": {"": "x", "style": "Windows"}})")
+                                            << ValueMap{{"theme.style", "Windows"}} << QString();
+        QTest::newRow("very-long-member-name")
+            << QByteArray(R"({")") + QByteArray(1024 * 1024, 'k') + QByteArray(R"(": 1, "misc": {"wheelScrollLines": 9}})")
+            << ValueMap{{"misc.wheelScrollLines", 9}} << QString();
+    }
+
+    void badContent()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(ValueMap, expected);
+        QFETCH(QString, message);
+        ConfigManager record = loadedRecord();
+        MessageCapture capture(debugRules);
+        record.loadFromPath(writeFile(QStringLiteral("bad.json"), content));
+        compareRecord(record, expected.isEmpty() ? loadedValues() : expected);
+        const QStringList loadMessages = capture.lines().filter(QRegularExpression(QStringLiteral("Failed|JSON|Top-level")));
+        QCOMPARE(loadMessages, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     void removedKeyReturnsToDefault()

@@ -12,6 +12,7 @@ packages=(
     dbus dbus-bin
     breeze-icon-theme fonts-dejavu-core
     xvfb xauth
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -13,5 +13,6 @@ struct Command {
 };
 
 int show(const QStringList &arguments);
+int watch(const QStringList &arguments);
 
 } // namespace Lumoractl

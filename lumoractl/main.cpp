@@ -7,6 +7,7 @@ using namespace Lumoractl;
 
 static const Command commands[] = {
     {"show", "print the settings Lumora resolves here and where each comes from", show},
+    {"watch", "print a line each time the configuration or color scheme file changes", watch},
 };
 
 static int usage(QTextStream &out)

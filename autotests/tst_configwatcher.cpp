@@ -6,6 +6,8 @@
 #include "configmanager.h"
 #include "configwatcher.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <csignal>
@@ -330,6 +333,7 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void twoStartTogether();
+    void busInterface();
     void ownerGoesAway_data();
     void ownerGoesAway();
     void editGivesOneNotification_data();
@@ -393,6 +397,44 @@ void TestConfigWatcher::twoStartTogether()
         const QString failure = process->stop(SIGTERM);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
+}
+
+// What the owner exports: one signal without arguments, nothing else.
+void TestConfigWatcher::busInterface()
+{
+    ConfigFixture fixture;
+    QVERIFY2(fixture.create(), "the configuration files must be written");
+    PrivateBus bus;
+    QVERIFY2(!bus.address().isEmpty(), "dbus-run-session must start a bus");
+    WatchProcess owner(fixture.environment(bus.address()));
+    QVERIFY2(owner.waitForMessage(registeredMessage), "the process must become the owner");
+
+    QStringList members;
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("introspection"));
+        QVERIFY2(connection.isConnected(), "the test must reach the private bus");
+        const QDBusMessage reply = connection.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.lumora.ConfigWatcher"), QStringLiteral("/org/lumora/ConfigWatcher"),
+            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QXmlStreamReader xml(reply.arguments().value(0).toString());
+        bool inInterface = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"interface")
+                inInterface = xml.attributes().value(QStringLiteral("name")) == u"org.lumora.ConfigWatcher";
+            else if (xml.isEndElement() && xml.name() == u"interface")
+                inInterface = false;
+            else if (xml.isStartElement() && inInterface)
+                members << xml.name().toString() + u' ' + xml.attributes().value(QStringLiteral("name")).toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("introspection"));
+    QCOMPARE(members, QStringList{QStringLiteral("signal configChanged")});
+
+    const QString failure = owner.stop(SIGTERM);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestConfigWatcher::ownerGoesAway_data()

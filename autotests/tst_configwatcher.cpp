@@ -40,7 +40,8 @@ static const QString noPathMessage = QStringLiteral("No config file path availab
 
 static QString watchingFileMessage(const QString &path, bool watching)
 {
-    return QStringLiteral("Watching config file: \"%1\" (inotify: %2 )").arg(path, watching ? QStringLiteral("true") : QStringLiteral("false"));
+    return QStringLiteral("Watching config file: \"%1\" (inotify: %2 )")
+        .arg(path, watching ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 static QString watchingSchemeMessage(const QString &path)
@@ -49,7 +50,7 @@ static QString watchingSchemeMessage(const QString &path)
 }
 
 static bool writeFile(const QString &path, const QByteArray &content,
-                      QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate)
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate)
 {
     QFile file(path);
     return file.open(mode) && file.write(content) == content.size() && file.flush();
@@ -66,17 +67,15 @@ static QByteArray configContent(const QString &schemePath, int fontSize)
 // A session bus of its own for one test. dbus-run-session runs a shell that
 // prints the bus address and then waits for the end of its input; closing the
 // input ends the shell, and dbus-run-session then stops the bus.
-class PrivateBus
-{
+class PrivateBus {
 public:
     PrivateBus()
     {
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral("dbus-run-session"),
-                        {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                         QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat >/dev/null")});
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(startTimeout)) {
-        }
+            { QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat >/dev/null") });
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(startTimeout)) { }
         m_address = QString::fromUtf8(m_process.readLine().trimmed());
     }
     ~PrivateBus()
@@ -96,13 +95,12 @@ private:
 };
 
 // `lumoractl watch` in a child process.
-class WatchProcess
-{
+class WatchProcess {
 public:
     explicit WatchProcess(const QProcessEnvironment &environment)
     {
         m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), {QStringLiteral("watch")});
+        m_process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), { QStringLiteral("watch") });
     }
     ~WatchProcess()
     {
@@ -151,9 +149,11 @@ public:
         if (signalNumber == SIGKILL)
             return QString();
         if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
-            return name() + QStringLiteral(" ended with status %1 (%2)")
-                                .arg(m_process.exitCode())
-                                .arg(m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed") : QStringLiteral("exited"));
+            return name()
+                + QStringLiteral(" ended with status %1 (%2)")
+                      .arg(m_process.exitCode())
+                      .arg(m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                         : QStringLiteral("exited"));
         if (!m_stray.isEmpty())
             return name() + QStringLiteral(" wrote a line on stderr that is not the watcher's: ") + m_stray.first();
         return QString();
@@ -195,15 +195,14 @@ private:
 };
 
 // dbus-monitor on a bus, recording the name releases that clients ask for.
-class ReleaseNameMonitor
-{
+class ReleaseNameMonitor {
 public:
     explicit ReleaseNameMonitor(const QString &busAddress)
     {
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral("dbus-monitor"),
-                        {QStringLiteral("--address"), busAddress,
-                         QStringLiteral("type=method_call,interface=org.freedesktop.DBus,member=ReleaseName")});
+            { QStringLiteral("--address"), busAddress,
+                QStringLiteral("type=method_call,interface=org.freedesktop.DBus,member=ReleaseName") });
     }
     ~ReleaseNameMonitor()
     {
@@ -261,12 +260,11 @@ struct ConfigFixture {
 };
 
 // Sets environment variables for the life of the object.
-class EnvironmentOverride
-{
+class EnvironmentOverride {
 public:
     void set(const char *name, const QByteArray &value)
     {
-        m_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        m_saved.push_back({ name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt });
         qputenv(name, value);
     }
     ~EnvironmentOverride()
@@ -285,8 +283,7 @@ private:
 
 // Collects the watcher's messages of this process, as "category: message"
 // lines, while it lives; other messages go on to the previous handler.
-class LogCapture
-{
+class LogCapture {
 public:
     LogCapture()
     {
@@ -308,8 +305,7 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-class TestConfigWatcher : public QObject
-{
+class TestConfigWatcher : public QObject {
     Q_OBJECT
 
 public:
@@ -385,15 +381,16 @@ void TestConfigWatcher::twoStartTogether()
 
     WatchProcess first(fixture.environment(bus.address()));
     WatchProcess second(fixture.environment(bus.address()));
-    for (WatchProcess *process : {&first, &second}) {
-        QVERIFY2(QTest::qWaitFor([&] { return process->count(registeredMessage) + process->count(connectedMessage) > 0; },
-                                 startTimeout),
-                 qPrintable(process->name() + QStringLiteral(" must choose its role; log: ") + process->log().join(u'|')));
+    for (WatchProcess *process : { &first, &second }) {
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return process->count(registeredMessage) + process->count(connectedMessage) > 0; }, startTimeout),
+            qPrintable(process->name() + QStringLiteral(" must choose its role; log: ") + process->log().join(u'|')));
     }
     QCOMPARE(first.count(registeredMessage) + second.count(registeredMessage), 1);
     QCOMPARE(first.count(connectedMessage) + second.count(connectedMessage), 1);
 
-    for (WatchProcess *process : {&first, &second}) {
+    for (WatchProcess *process : { &first, &second }) {
         const QString failure = process->stop(SIGTERM);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -431,7 +428,7 @@ void TestConfigWatcher::busInterface()
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("introspection"));
-    QCOMPARE(members, QStringList{QStringLiteral("signal configChanged")});
+    QCOMPARE(members, QStringList { QStringLiteral("signal configChanged") });
 
     const QString failure = owner.stop(SIGTERM);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -472,11 +469,12 @@ void TestConfigWatcher::ownerGoesAway()
     // Each follower tries; the bus grants the name to one, the others subscribe to it.
     for (const auto &follower : followers) {
         QVERIFY2(follower->waitForMessage(takeOverMessage),
-                 qPrintable(follower->name() + QStringLiteral(" must notice the owner going away")));
-        QVERIFY2(QTest::qWaitFor([&] { return follower->count(registeredMessage) + follower->count(connectedMessage) == 2; },
-                                 startTimeout),
-                 qPrintable(follower->name() + QStringLiteral(" must choose its role again; log: ")
-                            + follower->log().join(u'|')));
+            qPrintable(follower->name() + QStringLiteral(" must notice the owner going away")));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return follower->count(registeredMessage) + follower->count(connectedMessage) == 2; },
+                startTimeout),
+            qPrintable(
+                follower->name() + QStringLiteral(" must choose its role again; log: ") + follower->log().join(u'|')));
     }
     int newOwners = 0;
     for (const auto &follower : followers) {
@@ -484,8 +482,8 @@ void TestConfigWatcher::ownerGoesAway()
         if (follower->count(registeredMessage) == 1) {
             ++newOwners;
             QCOMPARE(follower->log().mid(1),
-                     QStringList({takeOverMessage, watchingFileMessage(fixture.configPath, true),
-                                  watchingSchemeMessage(fixture.schemePath), registeredMessage}));
+                QStringList({ takeOverMessage, watchingFileMessage(fixture.configPath, true),
+                    watchingSchemeMessage(fixture.schemePath), registeredMessage }));
         }
     }
     QCOMPARE(newOwners, 1);
@@ -498,10 +496,13 @@ void TestConfigWatcher::ownerGoesAway()
     QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 12)), "the edit must be written");
     for (const auto &follower : followers)
         QVERIFY2(follower->waitForChanges(1), qPrintable(follower->name() + QStringLiteral(" must hear of the edit")));
-    QVERIFY2(!QTest::qWaitFor([&] {
-                 return std::any_of(followers.begin(), followers.end(), [](const auto &f) { return f->changes().size() > 1; });
-             }, quietPeriod),
-             "one edit must reach each process once");
+    QVERIFY2(!QTest::qWaitFor(
+                 [&] {
+                     return std::any_of(
+                         followers.begin(), followers.end(), [](const auto &f) { return f->changes().size() > 1; });
+                 },
+                 quietPeriod),
+        "one edit must reach each process once");
 
     for (const auto &follower : followers) {
         const QString failure = follower->stop(SIGTERM);
@@ -549,7 +550,7 @@ bool TestConfigWatcher::perform(Edit edit, ConfigFixture &fixture, qint64 &lastS
         return file.write(content) == content.size();
     }
     case Edit::ThreeQuickSaves:
-        for (int size : {12, 13, 14}) {
+        for (int size : { 12, 13, 14 }) {
             if (size != 12)
                 QTest::qWait(60); // spaces the saves, as a person saving again would
             lastStepStarted = QDateTime::currentMSecsSinceEpoch();
@@ -578,7 +579,7 @@ bool TestConfigWatcher::perform(Edit edit, ConfigFixture &fixture, qint64 &lastS
         return writeFile(fixture.configDir + QStringLiteral("/notes.txt"), "unrelated\n");
     case Edit::EditColorScheme:
         return writeFile(fixture.schemePath, "\n[Colors:Window]\nBackgroundNormal=1,2,3\n",
-                         QIODevice::WriteOnly | QIODevice::Append);
+            QIODevice::WriteOnly | QIODevice::Append);
     }
     return false;
 }
@@ -596,25 +597,28 @@ void TestConfigWatcher::editGivesOneNotification()
     WatchProcess owner(fixture.environment(bus.address()));
     QVERIFY2(owner.waitForMessage(registeredMessage), "the only process must become the owner");
     QCOMPARE(owner.log(),
-             QStringList({watchingFileMessage(fixture.configPath, true), watchingSchemeMessage(fixture.schemePath),
-                          registeredMessage}));
+        QStringList({ watchingFileMessage(fixture.configPath, true), watchingSchemeMessage(fixture.schemePath),
+            registeredMessage }));
 
     qint64 lastStepStarted = 0;
     QVERIFY2(perform(edit, fixture, lastStepStarted), "the edit must succeed");
 
-    QVERIFY2(owner.waitForChanges(1), qPrintable(QStringLiteral("the edit must be notified; log: ") + owner.log().join(u'|')));
+    QVERIFY2(owner.waitForChanges(1),
+        qPrintable(QStringLiteral("the edit must be notified; log: ") + owner.log().join(u'|')));
     QVERIFY2(!owner.waitForChanges(2, quietPeriod),
-             qPrintable(QStringLiteral("one burst must give one notification: ") + owner.changes().join(u'|')));
+        qPrintable(QStringLiteral("one burst must give one notification: ") + owner.changes().join(u'|')));
     QCOMPARE(owner.count(changedMessage), 1);
     const QDateTime notified = QDateTime::fromString(owner.changes().first().section(u' ', 0, 0), Qt::ISODateWithMs);
-    QVERIFY2(notified.isValid(), qPrintable(QStringLiteral("the line must start with a timestamp: ") + owner.changes().first()));
+    QVERIFY2(notified.isValid(),
+        qPrintable(QStringLiteral("the line must start with a timestamp: ") + owner.changes().first()));
     const qint64 delay = notified.toMSecsSinceEpoch() - lastStepStarted;
-    QVERIFY2(delay >= 200, qPrintable(QStringLiteral("notified %1 ms after the last event; the debounce is 250 ms").arg(delay)));
+    QVERIFY2(delay >= 200,
+        qPrintable(QStringLiteral("notified %1 ms after the last event; the debounce is 250 ms").arg(delay)));
 
     if (laterWriteChecked) {
         // In place, or creating the file again after "delete-only".
         QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 15), QIODevice::ReadWrite),
-                 "the later write must succeed");
+            "the later write must succeed");
         QVERIFY2(owner.waitForChanges(2), "the file must still be watched after the edit");
         QVERIFY2(!owner.waitForChanges(3, quietPeriod), "the later write must give one notification");
     }
@@ -627,7 +631,7 @@ void TestConfigWatcher::withoutConfigFile()
 {
     ConfigFixture fixture;
     QVERIFY2(fixture.root.isValid(), "the temporary directory must exist");
-    for (const char *dir : {"home", "config-home", "config-dirs"})
+    for (const char *dir : { "home", "config-home", "config-dirs" })
         QVERIFY2(QDir().mkpath(fixture.root.filePath(QLatin1String(dir))), "the empty directories must be created");
     PrivateBus bus;
     QVERIFY2(!bus.address().isEmpty(), "dbus-run-session must start a bus");
@@ -641,9 +645,10 @@ void TestConfigWatcher::withoutConfigFile()
 
     // Whatever happens to the files later, the inactive watcher stays silent.
     QVERIFY2(fixture.create(), "the configuration must be created");
-    QVERIFY2(QDir().mkpath(fixture.root.filePath(QStringLiteral("config-home/lumora"))), "the directory must be created");
+    QVERIFY2(
+        QDir().mkpath(fixture.root.filePath(QStringLiteral("config-home/lumora"))), "the directory must be created");
     QVERIFY2(writeFile(fixture.root.filePath(QStringLiteral("config-home/lumora/config.json")), "{}"),
-             "the configuration must be created");
+        "the configuration must be created");
     QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 12)), "the edit must be written");
 
     // It did not take the bus name either: the next watcher becomes the owner.
@@ -653,8 +658,8 @@ void TestConfigWatcher::withoutConfigFile()
     QVERIFY2(owner.waitForChanges(1), "the owner must notice the edit");
 
     QVERIFY2(!inactive.waitForChanges(1, quietPeriod), "the inactive watcher must never notify");
-    QCOMPARE(inactive.log(), QStringList{noPathMessage});
-    for (WatchProcess *process : {&inactive, &owner}) {
+    QCOMPARE(inactive.log(), QStringList { noPathMessage });
+    for (WatchProcess *process : { &inactive, &owner }) {
         const QString failure = process->stop(SIGTERM);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -678,7 +683,7 @@ void TestConfigWatcher::withoutSessionBus()
     // Nothing sets up a file watch in this process, so edits go unnoticed.
     QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 12)), "the edit must be written");
     QVERIFY2(!local.waitForChanges(1, quietPeriod), "without a bus the watcher does not watch by itself");
-    QCOMPARE(local.log(), QStringList{noBusMessage});
+    QCOMPARE(local.log(), QStringList { noBusMessage });
 
     const QString failure = local.stop(SIGTERM);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -732,7 +737,7 @@ void TestConfigWatcher::exitsCleanly()
 void TestConfigWatcher::watchHelp()
 {
     QProcess process;
-    process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), {QStringLiteral("watch"), QStringLiteral("--help")});
+    process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), { QStringLiteral("watch"), QStringLiteral("--help") });
     QVERIFY2(process.waitForFinished(startTimeout), "lumoractl watch --help must end by itself");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
@@ -750,8 +755,8 @@ void TestConfigWatcher::inactiveInstance()
     QSignalSpy spy(watcher, &ConfigWatcher::configChanged);
     watcher->setupFileWatching();
     QCOMPARE(capture.lines(),
-             QStringList({logPrefix + noPathMessage,
-                          logPrefix + QStringLiteral("No config file path available, skipping file watch setup")}));
+        QStringList({ logPrefix + noPathMessage,
+            logPrefix + QStringLiteral("No config file path available, skipping file watch setup") }));
     QVERIFY2(watcher->children().isEmpty(), "an inactive watcher must create no timer or watcher");
     QCOMPARE(spy.count(), 0);
     QLoggingCategory::setFilterRules(QString());
@@ -774,11 +779,11 @@ void TestConfigWatcher::localWatcherFollowsFile()
     {
         ConfigWatcher watcher;
         QSignalSpy spy(&watcher, &ConfigWatcher::configChanged);
-        QCOMPARE(capture.lines(), QStringList{logPrefix + noBusMessage});
+        QCOMPARE(capture.lines(), QStringList { logPrefix + noBusMessage });
         watcher.setupFileWatching();
         QCOMPARE(capture.lines(),
-                 QStringList({logPrefix + noBusMessage, logPrefix + watchingFileMessage(fixture.configPath, false),
-                              logPrefix + watchingSchemeMessage(fixture.schemePath)}));
+            QStringList({ logPrefix + noBusMessage, logPrefix + watchingFileMessage(fixture.configPath, false),
+                logPrefix + watchingSchemeMessage(fixture.schemePath) }));
 
         // The directory is watched: creating the file is noticed and puts it under watch.
         QVERIFY2(writeFile(fixture.configPath, "{}"), "the configuration must be created");
@@ -819,10 +824,10 @@ void TestConfigWatcher::setupFileWatchingRebuildsWatchSet()
         record.colorScheme = otherScheme;
         watcher.setupFileWatching();
         QCOMPARE(capture.lines(),
-                 QStringList({logPrefix + noBusMessage, logPrefix + watchingFileMessage(fixture.configPath, true),
-                              logPrefix + watchingSchemeMessage(fixture.schemePath),
-                              logPrefix + watchingFileMessage(fixture.configPath, true),
-                              logPrefix + watchingSchemeMessage(otherScheme)}));
+            QStringList({ logPrefix + noBusMessage, logPrefix + watchingFileMessage(fixture.configPath, true),
+                logPrefix + watchingSchemeMessage(fixture.schemePath),
+                logPrefix + watchingFileMessage(fixture.configPath, true),
+                logPrefix + watchingSchemeMessage(otherScheme) }));
 
         // The first scheme dropped out of the watch set, the new one is in it.
         QVERIFY2(writeFile(fixture.schemePath, "\n", QIODevice::Append), "the old scheme must be edited");

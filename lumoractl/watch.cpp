@@ -17,7 +17,7 @@ namespace Lumoractl {
 // SIGINT and SIGTERM are turned into a byte on this pipe, so that the event
 // loop, not the signal handler, ends the program and every destructor runs:
 // the owner's destructor gives the bus name back.
-static int signalPipe[2] = {-1, -1};
+static int signalPipe[2] = { -1, -1 };
 
 static void onStopSignal(int)
 {
@@ -63,16 +63,15 @@ int watch(const QStringList &arguments)
     QSocketNotifier stopNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, qApp, [] {
         char buffer[16];
-        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
+        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) { }
         QCoreApplication::quit();
     });
 
     QObject::connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, qApp, [] {
         // Local time with its UTC offset, to the millisecond.
         const QDateTime now = QDateTime::currentDateTime();
-        const QByteArray line = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8()
-            + " configChanged\n";
+        const QByteArray line
+            = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8() + " configChanged\n";
         std::fputs(line.constData(), stdout);
         std::fflush(stdout);
     });

@@ -359,6 +359,7 @@ void TestConfigWatcher::initMain()
     testEnvironment->set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus");
     testEnvironment->set("LUMORA_CONFIG", "/nonexistent/lumora/config.json");
     testEnvironment->set("XDG_CONFIG_HOME", "/nonexistent/config-home");
+    testEnvironment->set("HOME", "/nonexistent/home");
     testEnvironment->set("XDG_CONFIG_DIRS", "/nonexistent/config-dirs");
 }
 

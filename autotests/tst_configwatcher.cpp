@@ -505,6 +505,19 @@ void TestConfigWatcher::ownerGoesAway()
                  quietPeriod),
         "one edit must reach each process once");
 
+    // After a change every process rebuilds its watch set, as applications
+    // do; a follower must still hear of the next edit once, from the owner only.
+    QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 13)), "the edit must be written");
+    for (const auto &follower : followers)
+        QVERIFY2(follower->waitForChanges(2), qPrintable(follower->name() + QStringLiteral(" must hear of the edit")));
+    QVERIFY2(!QTest::qWaitFor(
+                 [&] {
+                     return std::any_of(
+                         followers.begin(), followers.end(), [](const auto &f) { return f->changes().size() > 2; });
+                 },
+                 quietPeriod),
+        "the second edit must reach each process once too");
+
     for (const auto &follower : followers) {
         const QString failure = follower->stop(SIGTERM);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -517,7 +530,8 @@ void TestConfigWatcher::editGivesOneNotification_data()
     QTest::addColumn<bool>("viaSymlink");
     // Whether a later in-place write of the configuration must still be
     // noticed. After a symbolic link swap the watch follows the new target
-    // only once the watch set is rebuilt, which `lumoractl watch` never asks for.
+    // only once the watch set is rebuilt, which `lumoractl watch` asks for
+    // after each change, as an application does.
     QTest::addColumn<bool>("laterWriteChecked");
 
     QTest::newRow("in-place-write") << Edit::InPlace << false << true;
@@ -526,7 +540,7 @@ void TestConfigWatcher::editGivesOneNotification_data()
     QTest::newRow("temporary-file-renamed-over") << Edit::SaveByRename << false << true;
     QTest::newRow("delete-and-recreate") << Edit::DeleteAndRecreate << false << true;
     QTest::newRow("delete-only-then-recreate-later") << Edit::Delete << false << true;
-    QTest::newRow("symlink-replaced-by-one-to-new-file") << Edit::ReplaceSymlink << true << false;
+    QTest::newRow("symlink-replaced-by-one-to-new-file") << Edit::ReplaceSymlink << true << true;
     QTest::newRow("other-file-created-beside") << Edit::CreateOtherFile << false << true;
     QTest::newRow("color-scheme-edited") << Edit::EditColorScheme << false << true;
 }

@@ -105,6 +105,11 @@ void ConfigWatcher::setupFileWatching()
         qCWarning(logConfigWatcher) << "No config file path available, skipping file watch setup";
         return;
     }
+    // A follower hears of every edit through the owner's signal. Watching the
+    // file as well would deliver each edit twice, and every application would
+    // reload twice; it starts watching when it takes over.
+    if (serviceWatcher && !isOwner)
+        return;
 
     delete fileWatcher;
     fileWatcher = new QFileSystemWatcher(this);

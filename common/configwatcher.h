@@ -35,7 +35,8 @@ public:
     ~ConfigWatcher() override;
 
     // Rebuilds the watch set: the configuration file, its directory and the
-    // color scheme file if it exists. Call from the watcher's thread.
+    // color scheme file if it exists. Does nothing in a follower, which hears
+    // of changes from the owner. Call from the watcher's thread.
     void setupFileWatching();
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "configmanager.h"
 #include "configwatcher.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,10 @@ int watch(const QStringList &arguments)
     });
 
     QObject::connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, qApp, [] {
+        // Follow the change as an application does: reload, then rebuild the
+        // watch set (a new color scheme file, a symbolic link's new target).
+        configManager()->reload();
+        ConfigWatcher::instance()->setupFileWatching();
         // Local time with its UTC offset, to the millisecond.
         const QDateTime now = QDateTime::currentDateTime();
         const QByteArray line

@@ -95,8 +95,9 @@ void GalleryWindow::createActions()
                                         tr("Open &Recent"));
     recent->addAction(tr("report.odt"));
     recent->addAction(tr("notes.txt"));
-    addMenuAction(m_fileMenu, themedIcon(this, "document-print", QStyle::SP_FileIcon), tr("&Print..."), QKeySequence::Print)
-        ->setEnabled(false);
+    QAction *print = addMenuAction(m_fileMenu, themedIcon(this, "document-print", QStyle::SP_FileIcon),
+                                   tr("&Print..."), QKeySequence::Print);
+    print->setEnabled(false);
     m_fileMenu->addSeparator();
     QAction *quit = addMenuAction(m_fileMenu, themedIcon(this, "application-exit", QStyle::SP_DialogCloseButton),
                               tr("&Quit"), QKeySequence::Quit);
@@ -109,9 +110,11 @@ void GalleryWindow::createActions()
     edit->addSeparator();
     QAction *cut = addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-cut")), tr("Cu&t"), QKeySequence::Cut);
     QAction *copy = addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-copy")), tr("&Copy"), QKeySequence::Copy);
-    QAction *paste = addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-paste")), tr("&Paste"), QKeySequence::Paste);
+    QAction *paste =
+        addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-paste")), tr("&Paste"), QKeySequence::Paste);
     edit->addSeparator();
-    addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-select-all")), tr("Select &All"), QKeySequence::SelectAll);
+    addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-select-all")), tr("Select &All"),
+                  QKeySequence::SelectAll);
 
     QMenu *view = menuBar()->addMenu(tr("&View"));
     QAction *showToolBar = view->addAction(tr("Show &Toolbar"));

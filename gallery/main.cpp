@@ -53,7 +53,8 @@ bool saveScreenshots(GalleryWindow &window, const QString &dirPath)
 
     const QPixmap plain = window.grab();
     QMenuBar *menuBar = window.menuBar();
-    const QPoint menuPos = menuBar->mapTo(&window, menuBar->actionGeometry(window.fileMenu()->menuAction()).bottomLeft());
+    const QRect menuTitle = menuBar->actionGeometry(window.fileMenu()->menuAction());
+    const QPoint menuPos = menuBar->mapTo(&window, menuTitle.bottomLeft());
     QTreeWidget *view = window.itemView();
     const QRect itemRect = view->visualItemRect(view->topLevelItem(0)->child(1));
     const QPoint contextPos = view->viewport()->mapTo(&window, itemRect.center());

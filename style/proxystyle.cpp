@@ -12,7 +12,6 @@ const QLoggingCategory &logStyle()
 }
 
 ProxyStyle::ProxyStyle()
-    : QProxyStyle(static_cast<QStyle *>(nullptr))
 {
     const QString name = configManager()->style;
     // Asking the factory for "lumora" would only build another ProxyStyle.

@@ -7,18 +7,17 @@
 namespace {
 // Generous: the machine running the tests may be busy building.
 constexpr int deadlineMs = 60000;
-}
+} // namespace
 
 AppRunner::AppRunner()
     : m_environment(QProcessEnvironment::systemEnvironment())
 {
-    for (const char *name : {"QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN",
-                             "QT_SCALE_FACTOR", "QT_FONT_DPI", "LUMORA_CONFIG"})
+    for (const char *name : { "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN",
+             "QT_SCALE_FACTOR", "QT_FONT_DPI", "LUMORA_CONFIG" })
         m_environment.remove(QString::fromLatin1(name));
     const QDir dir(m_dir.path());
     dir.mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(path(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
     m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("xdg-config")));
     m_environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), path(QStringLiteral("xdg-config-dirs")));

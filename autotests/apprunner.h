@@ -11,8 +11,7 @@
  * a fresh temporary directory, and "lumora.style" debug output switched on.
  * Nothing of the caller's Qt or XDG set-up leaks into the child.
  */
-class AppRunner
-{
+class AppRunner {
 public:
     AppRunner();
     ~AppRunner();

@@ -45,10 +45,9 @@ struct Sample {
     std::unique_ptr<QStyleOption> option;
 };
 
-template<typename Widget, typename Option>
-Sample sample()
+template<typename Widget, typename Option> Sample sample()
 {
-    Sample s{std::make_unique<Widget>(), std::make_unique<Option>()};
+    Sample s { std::make_unique<Widget>(), std::make_unique<Option>() };
     s.option->initFrom(s.widget.get());
     return s;
 }
@@ -79,17 +78,17 @@ QString styleLine()
 {
     QStyle *style = QApplication::style();
     const auto *proxy = qobject_cast<QProxyStyle *>(style);
-    return QStringLiteral("%1 %2 %3").arg(style->objectName(), QString::fromLatin1(style->metaObject()->className()),
-                                          proxy ? QString::fromLatin1(proxy->baseStyle()->metaObject()->className())
-                                                : QStringLiteral("-"));
+    return QStringLiteral("%1 %2 %3")
+        .arg(style->objectName(), QString::fromLatin1(style->metaObject()->className()),
+            proxy ? QString::fromLatin1(proxy->baseStyle()->metaObject()->className()) : QStringLiteral("-"));
 }
 
 QString hintLine()
 {
     std::set<int> answers;
     for (const Sample &s : samples())
-        answers.insert(QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick,
-                                                         s.option.get(), s.widget.get()));
+        answers.insert(QApplication::style()->styleHint(
+            QStyle::SH_ItemView_ActivateItemOnSingleClick, s.option.get(), s.widget.get()));
     if (answers.size() != 1)
         return QStringLiteral("mixed");
     return QString::number(*answers.begin());
@@ -142,17 +141,15 @@ QString compareHints(const QString &referenceName)
         .arg(differing.isEmpty() ? QStringLiteral("none") : differing.join(QLatin1Char(',')));
 }
 
-class ClickTarget
-{
+class ClickTarget {
 public:
     ClickTarget()
     {
-        for (const char *text : {"one", "two", "three"})
+        for (const char *text : { "one", "two", "three" })
             m_model.appendRow(new QStandardItem(QString::fromLatin1(text)));
         m_view.setModel(&m_model);
-        QObject::connect(&m_view, &QAbstractItemView::activated, [this](const QModelIndex &index) {
-            m_activated = index.data().toString();
-        });
+        QObject::connect(&m_view, &QAbstractItemView::activated,
+            [this](const QModelIndex &index) { m_activated = index.data().toString(); });
         m_view.resize(200, 200);
         m_view.show();
     }
@@ -189,9 +186,8 @@ int main(int argc, char *argv[])
     if (styleArgument > 0 && styleArgument + 1 < arguments.size())
         QApplication::setStyle(arguments.at(styleArgument + 1));
     const qsizetype pluginArgument = arguments.indexOf(QStringLiteral("--style-plugin"));
-    const QString pluginFile = pluginArgument > 0 && pluginArgument + 1 < arguments.size()
-        ? arguments.at(pluginArgument + 1)
-        : QString();
+    const QString pluginFile
+        = pluginArgument > 0 && pluginArgument + 1 < arguments.size() ? arguments.at(pluginArgument + 1) : QString();
 
     std::unique_ptr<ClickTarget> clickTarget;
     std::vector<std::unique_ptr<QStyle>> created;
@@ -229,7 +225,7 @@ int main(int argc, char *argv[])
                 for (const auto &earlier : created)
                     isNew = isNew && earlier.get() != style;
                 answer = QStringLiteral("%1 %2").arg(QString::fromLatin1(style->metaObject()->className()),
-                                                     isNew ? QStringLiteral("new") : QStringLiteral("reused"));
+                    isNew ? QStringLiteral("new") : QStringLiteral("reused"));
                 if (isNew)
                     created.emplace_back(style);
             }

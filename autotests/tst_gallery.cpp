@@ -10,8 +10,7 @@ const QString gallery = QStringLiteral(LUMORA_BIN_DIR "/lumora-gallery");
 
 // The gallery as a person starts it: with the style "lumora", without a
 // display, and with screenshots asked for or not.
-class TestGallery : public QObject
-{
+class TestGallery : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -28,8 +27,8 @@ void TestGallery::screenshots_data()
     QTest::addColumn<bool>("explicitDir");
     QTest::addColumn<QString>("expectedDir");
 
-    const QStringList noDisplay{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
-                                QStringLiteral("WAYLAND_DISPLAY")};
+    const QStringList noDisplay { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+        QStringLiteral("WAYLAND_DISPLAY") };
     QTest::newRow("dir-given") << QStringList() << true << "shots";
     QTest::newRow("offscreen-platform-writes-default-dir") << QStringList() << false << "lumora-gallery-screenshots";
     QTest::newRow("no-display-goes-offscreen") << noDisplay << false << "lumora-gallery-screenshots";
@@ -60,8 +59,8 @@ void TestGallery::screenshots()
     QCOMPARE(app.errorLines(), QStringList());
 
     const QDir dir(explicitDir ? app.path(expectedDir) : app.path(QStringLiteral("cwd/") + expectedDir));
-    const QStringList expectedFiles{QStringLiteral("gallery-context-menu.png"), QStringLiteral("gallery-menu.png"),
-                                    QStringLiteral("gallery.png")};
+    const QStringList expectedFiles { QStringLiteral("gallery-context-menu.png"), QStringLiteral("gallery-menu.png"),
+        QStringLiteral("gallery.png") };
     QCOMPARE(dir.entryList(QDir::Files, QDir::Name), expectedFiles);
     const QImage window(dir.filePath(QStringLiteral("gallery.png")));
     QVERIFY2(window.width() > 300 && window.height() > 200, "the window picture is missing or tiny");
@@ -89,16 +88,16 @@ void TestGallery::drawsLikeBaseStyle()
     QFETCH(QString, style);
 
     QImage pictures[2];
-    const QString overrides[2] = {QStringLiteral("lumora"), style};
+    const QString overrides[2] = { QStringLiteral("lumora"), style };
     for (int i = 0; i < 2; ++i) {
         AppRunner app;
         QVERIFY2(app.writeConfig(QStringLiteral(R"({"theme": {"style": "%1"}, "misc": {"singleClickActivate": false}})")
                                      .arg(style)
                                      .toUtf8()),
-                 "cannot write the configuration file");
+            "cannot write the configuration file");
         app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), overrides[i]);
-        QVERIFY2(app.start(gallery, {QStringLiteral("--screenshot"), app.path(QStringLiteral("shots"))}),
-                 "the gallery did not start");
+        QVERIFY2(app.start(gallery, { QStringLiteral("--screenshot"), app.path(QStringLiteral("shots")) }),
+            "the gallery did not start");
         QVERIFY2(app.finish(), "the gallery did not exit on its own");
         QCOMPARE(app.exitCode(), 0);
         QCOMPARE(app.errorLines(), QStringList());
@@ -113,14 +112,14 @@ void TestGallery::unwritableScreenshotDir()
     AppRunner app;
     // A regular file where the directory should be made.
     QVERIFY2(app.writeConfig("{}"), "cannot write the configuration file");
-    QVERIFY2(app.start(gallery, {QStringLiteral("--screenshot"), app.configPath()}), "the gallery did not start");
+    QVERIFY2(app.start(gallery, { QStringLiteral("--screenshot"), app.configPath() }), "the gallery did not start");
     QVERIFY2(app.finish(), "the gallery did not exit on its own");
     QVERIFY2(app.exitedNormally(), "the gallery crashed");
     QCOMPARE(app.exitCode(), 1);
     QCOMPARE(app.standardOutput(), QByteArray());
-    const QString expected =
-        QStringLiteral("lumora-gallery: cannot create ") + QDir::toNativeSeparators(app.configPath());
-    QCOMPARE(app.errorLines(), QStringList{expected});
+    const QString expected
+        = QStringLiteral("lumora-gallery: cannot create ") + QDir::toNativeSeparators(app.configPath());
+    QCOMPARE(app.errorLines(), QStringList { expected });
 }
 
 QTEST_GUILESS_MAIN(TestGallery)

@@ -13,15 +13,16 @@ const QString pluginFile = QStringLiteral(LUMORA_PLUGIN_DIR "/styles/liblumora-s
 
 QByteArray styleConfig(const QString &style)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("theme"), QJsonObject{{QStringLiteral("style"), style}}}})
+    return QJsonDocument(
+        QJsonObject { { QStringLiteral("theme"), QJsonObject { { QStringLiteral("style"), style } } } })
         .toJson();
 }
 
 QByteArray singleClickConfig(bool singleClick)
 {
-    const QJsonObject theme{{QStringLiteral("style"), QStringLiteral("Windows")}};
-    const QJsonObject misc{{QStringLiteral("singleClickActivate"), singleClick}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("theme"), theme}, {QStringLiteral("misc"), misc}}).toJson();
+    const QJsonObject theme { { QStringLiteral("style"), QStringLiteral("Windows") } };
+    const QJsonObject misc { { QStringLiteral("singleClickActivate"), singleClick } };
+    return QJsonDocument(QJsonObject { { QStringLiteral("theme"), theme }, { QStringLiteral("misc"), misc } }).toJson();
 }
 
 QString fallbackLine(const QString &quotedName)
@@ -33,8 +34,7 @@ QString fallbackLine(const QString &quotedName)
 
 // Real widget applications, started as child processes, that reach the style
 // "lumora" through Qt's style factory and read their own configuration file.
-class TestStyle : public QObject
-{
+class TestStyle : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -62,10 +62,10 @@ void TestStyle::pluginMetaData()
     // Read from the file without loading it, as the style factory does.
     QPluginLoader loader(pluginFile);
     const QJsonObject metaData = loader.metaData();
-    QCOMPARE(metaData.value(QLatin1String("IID")).toString(),
-             QStringLiteral("org.qt-project.Qt.QStyleFactoryInterface"));
+    QCOMPARE(
+        metaData.value(QLatin1String("IID")).toString(), QStringLiteral("org.qt-project.Qt.QStyleFactoryInterface"));
     QCOMPARE(metaData.value(QLatin1String("className")).toString(), QStringLiteral("StylePlugin"));
-    const QJsonObject expected{{QStringLiteral("Keys"), QJsonArray{QStringLiteral("lumora")}}};
+    const QJsonObject expected { { QStringLiteral("Keys"), QJsonArray { QStringLiteral("lumora") } } };
     QCOMPARE(metaData.value(QLatin1String("MetaData")).toObject(), expected);
 }
 
@@ -77,19 +77,19 @@ void TestStyle::baseStyleFromSetting_data()
 
     QTest::newRow("known-name") << styleConfig(QStringLiteral("Windows")) << "QWindowsStyle" << QStringList();
     QTest::newRow("known-name-lower-case") << styleConfig(QStringLiteral("fusion")) << "QFusionStyle" << QStringList();
-    QTest::newRow("empty-name") << styleConfig(QString()) << "QFusionStyle" << QStringList{fallbackLine("\"\"")};
-    QTest::newRow("key-missing") << QByteArray("{}") << "QFusionStyle" << QStringList{fallbackLine("\"\"")};
-    QTest::newRow("no-config-file") << QByteArray() << "QFusionStyle" << QStringList{fallbackLine("\"\"")};
+    QTest::newRow("empty-name") << styleConfig(QString()) << "QFusionStyle" << QStringList { fallbackLine("\"\"") };
+    QTest::newRow("key-missing") << QByteArray("{}") << "QFusionStyle" << QStringList { fallbackLine("\"\"") };
+    QTest::newRow("no-config-file") << QByteArray() << "QFusionStyle" << QStringList { fallbackLine("\"\"") };
     QTest::newRow("unknown-name") << styleConfig(QStringLiteral("NoSuchStyle")) << "QFusionStyle"
-                                  << QStringList{fallbackLine("\"NoSuchStyle\"")};
-    QTest::newRow("own-name-capitalised") << styleConfig(QStringLiteral("Lumora")) << "QFusionStyle"
-                                          << QStringList{fallbackLine("\"Lumora\"")};
+                                  << QStringList { fallbackLine("\"NoSuchStyle\"") };
+    QTest::newRow("own-name-capitalised")
+        << styleConfig(QStringLiteral("Lumora")) << "QFusionStyle" << QStringList { fallbackLine("\"Lumora\"") };
     QTest::newRow("own-name-upper-case") << styleConfig(QStringLiteral("LUMORA")) << "QFusionStyle"
-                                         << QStringList{fallbackLine("\"LUMORA\"")};
+                                         << QStringList { fallbackLine("\"LUMORA\"") };
     QTest::newRow("own-name-lower-case") << styleConfig(QStringLiteral("lumora")) << "QFusionStyle"
-                                         << QStringList{fallbackLine("\"lumora\"")};
+                                         << QStringList { fallbackLine("\"lumora\"") };
     QTest::newRow("name-with-quote-escaped") << styleConfig(QStringLiteral("Odd\"Name")) << "QFusionStyle"
-                                             << QStringList{fallbackLine("\"Odd\\\"Name\"")};
+                                             << QStringList { fallbackLine("\"Odd\\\"Name\"") };
 }
 
 void TestStyle::baseStyleFromSetting()
@@ -152,11 +152,15 @@ void TestStyle::singleClickFollowsReload_data()
     QTest::addColumn<QString>("hintBefore");
     QTest::addColumn<QString>("hintAfter");
 
-    QTest::newRow("true-to-false") << singleClickConfig(true) << singleClickConfig(false) << "1" << "0";
-    QTest::newRow("false-to-true") << singleClickConfig(false) << singleClickConfig(true) << "0" << "1";
-    QTest::newRow("key-removed-back-to-default") << singleClickConfig(false) << styleConfig(QStringLiteral("Windows"))
-                                                 << "0" << "1";
-    QTest::newRow("broken-edit-keeps-value") << singleClickConfig(false) << QByteArray("{\"misc\": ") << "0" << "0";
+    QTest::newRow("true-to-false") << singleClickConfig(true) << singleClickConfig(false) << "1"
+                                   << "0";
+    QTest::newRow("false-to-true") << singleClickConfig(false) << singleClickConfig(true) << "0"
+                                   << "1";
+    QTest::newRow("key-removed-back-to-default")
+        << singleClickConfig(false) << styleConfig(QStringLiteral("Windows")) << "0"
+        << "1";
+    QTest::newRow("broken-edit-keeps-value") << singleClickConfig(false) << QByteArray("{\"misc\": ") << "0"
+                                             << "0";
 }
 
 void TestStyle::singleClickFollowsReload()
@@ -201,7 +205,7 @@ void TestStyle::otherHintsFromBaseStyle_data()
     QTest::newRow("windows") << styleConfig(QStringLiteral("Windows")) << "Windows" << QStringList();
     QTest::newRow("fusion") << styleConfig(QStringLiteral("Fusion")) << "Fusion" << QStringList();
     QTest::newRow("fusion-as-fallback") << styleConfig(QStringLiteral("NoSuchStyle")) << "Fusion"
-                                        << QStringList{fallbackLine("\"NoSuchStyle\"")};
+                                        << QStringList { fallbackLine("\"NoSuchStyle\"") };
 }
 
 void TestStyle::otherHintsFromBaseStyle()
@@ -217,7 +221,7 @@ void TestStyle::otherHintsFromBaseStyle()
 
     const QString answer = app.command(QStringLiteral("compare-hints ") + reference);
     QVERIFY2(answer.startsWith(QLatin1String("compared ")) && answer.endsWith(QLatin1String(" differing none")),
-             qPrintable(QStringLiteral("hints that differ from the base style: ") + answer));
+        qPrintable(QStringLiteral("hints that differ from the base style: ") + answer));
     QVERIFY2(answer.section(QLatin1Char(' '), 1, 1).toInt() > 100, qPrintable(answer));
 
     QVERIFY2(app.finish(), "the application did not exit");
@@ -231,7 +235,7 @@ void TestStyle::createThroughPluginInstance()
     AppRunner app;
     QVERIFY2(app.writeConfig(styleConfig(QStringLiteral("Windows"))), "cannot write the configuration file");
     app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
-    QVERIFY2(app.start(probe, {QStringLiteral("--style-plugin"), pluginFile}), "the application did not start");
+    QVERIFY2(app.start(probe, { QStringLiteral("--style-plugin"), pluginFile }), "the application did not start");
 
     QCOMPARE(app.command(QStringLiteral("style")), QStringLiteral("lumora ProxyStyle QWindowsStyle"));
     QCOMPARE(app.command(QStringLiteral("create lumora")), QStringLiteral("ProxyStyle new"));

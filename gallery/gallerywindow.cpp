@@ -66,8 +66,8 @@ GalleryWindow::GalleryWindow(QWidget *parent)
     tabs->setTabEnabled(2, false);
     right->addWidget(tabs, 1);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply
-                                         | QDialogButtonBox::Help);
+    auto *buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply | QDialogButtonBox::Help);
     buttons->button(QDialogButtonBox::Apply)->setEnabled(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &QWidget::close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
@@ -82,25 +82,25 @@ GalleryWindow::GalleryWindow(QWidget *parent)
 void GalleryWindow::createActions()
 {
     m_fileMenu = menuBar()->addMenu(tr("&File"));
-    QAction *newAction = addMenuAction(m_fileMenu, themedIcon(this, "document-new", QStyle::SP_FileIcon), tr("&New"),
-                                   QKeySequence::New);
-    QAction *openAction = addMenuAction(m_fileMenu, themedIcon(this, "document-open", QStyle::SP_DialogOpenButton),
-                                    tr("&Open..."), QKeySequence::Open);
-    QAction *saveAction = addMenuAction(m_fileMenu, themedIcon(this, "document-save", QStyle::SP_DialogSaveButton),
-                                    tr("&Save"), QKeySequence::Save);
+    QAction *newAction = addMenuAction(
+        m_fileMenu, themedIcon(this, "document-new", QStyle::SP_FileIcon), tr("&New"), QKeySequence::New);
+    QAction *openAction = addMenuAction(
+        m_fileMenu, themedIcon(this, "document-open", QStyle::SP_DialogOpenButton), tr("&Open..."), QKeySequence::Open);
+    QAction *saveAction = addMenuAction(
+        m_fileMenu, themedIcon(this, "document-save", QStyle::SP_DialogSaveButton), tr("&Save"), QKeySequence::Save);
     addMenuAction(m_fileMenu, themedIcon(this, "document-save-as", QStyle::SP_DialogSaveButton), tr("Save &As..."),
-              QKeySequence::SaveAs);
+        QKeySequence::SaveAs);
     m_fileMenu->addSeparator();
-    QMenu *recent = m_fileMenu->addMenu(themedIcon(this, "document-open-recent", QStyle::SP_DirIcon),
-                                        tr("Open &Recent"));
+    QMenu *recent
+        = m_fileMenu->addMenu(themedIcon(this, "document-open-recent", QStyle::SP_DirIcon), tr("Open &Recent"));
     recent->addAction(tr("report.odt"));
     recent->addAction(tr("notes.txt"));
-    QAction *print = addMenuAction(m_fileMenu, themedIcon(this, "document-print", QStyle::SP_FileIcon),
-                                   tr("&Print..."), QKeySequence::Print);
+    QAction *print = addMenuAction(
+        m_fileMenu, themedIcon(this, "document-print", QStyle::SP_FileIcon), tr("&Print..."), QKeySequence::Print);
     print->setEnabled(false);
     m_fileMenu->addSeparator();
     QAction *quit = addMenuAction(m_fileMenu, themedIcon(this, "application-exit", QStyle::SP_DialogCloseButton),
-                              tr("&Quit"), QKeySequence::Quit);
+        tr("&Quit"), QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
@@ -110,11 +110,11 @@ void GalleryWindow::createActions()
     edit->addSeparator();
     QAction *cut = addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-cut")), tr("Cu&t"), QKeySequence::Cut);
     QAction *copy = addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-copy")), tr("&Copy"), QKeySequence::Copy);
-    QAction *paste =
-        addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-paste")), tr("&Paste"), QKeySequence::Paste);
+    QAction *paste
+        = addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-paste")), tr("&Paste"), QKeySequence::Paste);
     edit->addSeparator();
-    addMenuAction(edit, QIcon::fromTheme(QStringLiteral("edit-select-all")), tr("Select &All"),
-                  QKeySequence::SelectAll);
+    addMenuAction(
+        edit, QIcon::fromTheme(QStringLiteral("edit-select-all")), tr("Select &All"), QKeySequence::SelectAll);
 
     QMenu *view = menuBar()->addMenu(tr("&View"));
     QAction *showToolBar = view->addAction(tr("Show &Toolbar"));
@@ -122,7 +122,7 @@ void GalleryWindow::createActions()
     showToolBar->setChecked(true);
     view->addSeparator();
     auto *sizes = new QActionGroup(this);
-    for (const QString &size : {tr("&Small Icons"), tr("&Medium Icons"), tr("&Large Icons")}) {
+    for (const QString &size : { tr("&Small Icons"), tr("&Medium Icons"), tr("&Large Icons") }) {
         QAction *action = view->addAction(size);
         action->setCheckable(true);
         sizes->addAction(action);
@@ -131,7 +131,7 @@ void GalleryWindow::createActions()
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     addMenuAction(help, themedIcon(this, "help-contents", QStyle::SP_DialogHelpButton), tr("&Contents"),
-              QKeySequence::HelpContents);
+        QKeySequence::HelpContents);
     addMenuAction(help, themedIcon(this, "help-about", QStyle::SP_MessageBoxInformation), tr("&About"));
 
     QToolBar *toolBar = addToolBar(tr("Main"));
@@ -147,11 +147,11 @@ void GalleryWindow::createActions()
     m_contextMenu = new QMenu(this);
     addMenuAction(m_contextMenu, themedIcon(this, "document-open", QStyle::SP_DialogOpenButton), tr("&Open"));
     addMenuAction(m_contextMenu, QIcon::fromTheme(QStringLiteral("edit-rename")), tr("Re&name"), Qt::Key_F2);
-    addMenuAction(m_contextMenu, themedIcon(this, "edit-delete", QStyle::SP_TrashIcon), tr("&Delete"),
-              QKeySequence::Delete);
+    addMenuAction(
+        m_contextMenu, themedIcon(this, "edit-delete", QStyle::SP_TrashIcon), tr("&Delete"), QKeySequence::Delete);
     m_contextMenu->addSeparator();
     addMenuAction(m_contextMenu, QIcon::fromTheme(QStringLiteral("document-properties")), tr("P&roperties"),
-              Qt::ALT | Qt::Key_Return)
+        Qt::ALT | Qt::Key_Return)
         ->setEnabled(false);
 }
 
@@ -228,26 +228,26 @@ QWidget *GalleryWindow::createItemViewPage()
     auto *layout = new QVBoxLayout(page);
 
     m_itemView = new QTreeWidget;
-    m_itemView->setHeaderLabels({tr("Name"), tr("Size")});
+    m_itemView->setHeaderLabels({ tr("Name"), tr("Size") });
     m_itemView->setRootIsDecorated(true);
     m_itemView->setContextMenuPolicy(Qt::CustomContextMenu);
     const QIcon folder = themedIcon(this, "folder", QStyle::SP_DirIcon);
     const QIcon file = themedIcon(this, "text-x-generic", QStyle::SP_FileIcon);
-    auto *documents = new QTreeWidgetItem(m_itemView, {tr("Documents"), QString()});
+    auto *documents = new QTreeWidgetItem(m_itemView, { tr("Documents"), QString() });
     documents->setIcon(0, folder);
-    for (const auto &[name, size] : {std::pair{tr("report.odt"), tr("24 KiB")}, {tr("notes.txt"), tr("2 KiB")},
-                                     {tr("budget.ods"), tr("18 KiB")}}) {
-        auto *item = new QTreeWidgetItem(documents, {name, size});
+    for (const auto &[name, size] : { std::pair { tr("report.odt"), tr("24 KiB") }, { tr("notes.txt"), tr("2 KiB") },
+             { tr("budget.ods"), tr("18 KiB") } }) {
+        auto *item = new QTreeWidgetItem(documents, { name, size });
         item->setIcon(0, file);
     }
-    auto *pictures = new QTreeWidgetItem(m_itemView, {tr("Pictures"), QString()});
+    auto *pictures = new QTreeWidgetItem(m_itemView, { tr("Pictures"), QString() });
     pictures->setIcon(0, folder);
-    auto *holiday = new QTreeWidgetItem(pictures, {tr("holiday.png"), tr("1.2 MiB")});
+    auto *holiday = new QTreeWidgetItem(pictures, { tr("holiday.png"), tr("1.2 MiB") });
     holiday->setIcon(0, themedIcon(this, "image-x-generic", QStyle::SP_FileIcon));
-    auto *locked = new QTreeWidgetItem(m_itemView, {tr("Locked (disabled)"), QString()});
+    auto *locked = new QTreeWidgetItem(m_itemView, { tr("Locked (disabled)"), QString() });
     locked->setIcon(0, folder);
     locked->setDisabled(true);
-    auto *readme = new QTreeWidgetItem(m_itemView, {tr("README"), tr("4 KiB")});
+    auto *readme = new QTreeWidgetItem(m_itemView, { tr("README"), tr("4 KiB") });
     readme->setIcon(0, file);
     m_itemView->expandAll();
     m_itemView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -259,21 +259,18 @@ QWidget *GalleryWindow::createItemViewPage()
     m_activatedLabel = new QLabel(tr("activated: (nothing yet)"));
     layout->addWidget(m_activatedLabel);
 
-    connect(m_itemView, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
-        m_activatedLabel->setText(tr("activated: %1").arg(item->text(0)));
-    });
-    connect(m_itemView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        m_contextMenu->popup(m_itemView->viewport()->mapToGlobal(pos));
-    });
+    connect(m_itemView, &QTreeWidget::itemActivated, this,
+        [this](QTreeWidgetItem *item) { m_activatedLabel->setText(tr("activated: %1").arg(item->text(0))); });
+    connect(m_itemView, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &pos) { m_contextMenu->popup(m_itemView->viewport()->mapToGlobal(pos)); });
     return page;
 }
 
 void GalleryWindow::updateActivationHint()
 {
-    const bool singleClick = m_itemView->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr,
-                                                             m_itemView);
-    m_activationHint->setText(singleClick ? tr("Items open on a single click.")
-                                          : tr("Items open on a double click."));
+    const bool singleClick
+        = m_itemView->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, m_itemView);
+    m_activationHint->setText(singleClick ? tr("Items open on a single click.") : tr("Items open on a double click."));
 }
 
 void GalleryWindow::changeEvent(QEvent *event)

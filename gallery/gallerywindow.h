@@ -8,8 +8,7 @@ class QTreeWidget;
 
 // One window with a sample of every common widget, enabled and disabled,
 // so that the effect of a style, palette, font or icon theme shows at a glance.
-class GalleryWindow : public QMainWindow
-{
+class GalleryWindow : public QMainWindow {
     Q_OBJECT
 
 public:

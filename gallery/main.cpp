@@ -36,7 +36,7 @@ QPixmap withPopup(const QPixmap &window, QMenu *menu, const QPoint &windowPos)
 
     // Kept inside the window, as a popup is kept on the screen.
     const QPoint pos(qMax(0, qMin(windowPos.x(), window.width() - popup.width())),
-                     qMax(0, qMin(windowPos.y(), window.height() - popup.height())));
+        qMax(0, qMin(windowPos.y(), window.height() - popup.height())));
     QPixmap canvas = window;
     QPainter painter(&canvas);
     painter.drawPixmap(pos, popup);
@@ -60,9 +60,9 @@ bool saveScreenshots(GalleryWindow &window, const QString &dirPath)
     const QPoint contextPos = view->viewport()->mapTo(&window, itemRect.center());
 
     const std::pair<QString, QPixmap> shots[] = {
-        {QStringLiteral("gallery.png"), plain},
-        {QStringLiteral("gallery-menu.png"), withPopup(plain, window.fileMenu(), menuPos)},
-        {QStringLiteral("gallery-context-menu.png"), withPopup(plain, window.contextMenu(), contextPos)},
+        { QStringLiteral("gallery.png"), plain },
+        { QStringLiteral("gallery-menu.png"), withPopup(plain, window.fileMenu(), menuPos) },
+        { QStringLiteral("gallery-context-menu.png"), withPopup(plain, window.contextMenu(), contextPos) },
     };
     for (const auto &[name, pixmap] : shots) {
         const QString path = dir.filePath(name);
@@ -92,9 +92,9 @@ int main(int argc, char *argv[])
             .arg(QLatin1String(defaultScreenshotDir)));
     parser.addHelpOption();
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                              QStringLiteral("Render the window and its menus to PNG files in <dir> "
-                                                             "and exit."),
-                                              QStringLiteral("dir"));
+        QStringLiteral("Render the window and its menus to PNG files in <dir> "
+                       "and exit."),
+        QStringLiteral("dir"));
     parser.addOption(screenshotOption);
     parser.process(app);
 

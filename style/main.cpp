@@ -2,8 +2,7 @@
 
 #include <QStylePlugin>
 
-class StylePlugin : public QStylePlugin
-{
+class StylePlugin : public QStylePlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QStyleFactoryInterface_iid FILE "lumora.json")
 

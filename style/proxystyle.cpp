@@ -27,8 +27,8 @@ ProxyStyle::ProxyStyle()
         setBaseStyle(fusion);
 }
 
-int ProxyStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                          QStyleHintReturn *returnData) const
+int ProxyStyle::styleHint(
+    StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const
 {
     if (hint == SH_ItemView_ActivateItemOnSingleClick)
         return configManager()->singleClickActivate ? 1 : 0;

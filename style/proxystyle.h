@@ -14,13 +14,12 @@ const QLoggingCategory &logStyle();
  * Single-click activation in item views is read from the configuration at
  * every query, so it follows ConfigManager::reload() without a new style.
  */
-class ProxyStyle : public QProxyStyle
-{
+class ProxyStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
     ProxyStyle();
 
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
-                  QStyleHintReturn *returnData = nullptr) const override;
+        QStyleHintReturn *returnData = nullptr) const override;
 };

@@ -59,7 +59,7 @@ QString AppRunner::command(const QString &line)
     while (!m_process.canReadLine()) {
         if (m_process.state() != QProcess::Running || deadline.hasExpired()
             || !m_process.waitForReadyRead(int(deadline.remainingTime())))
-            return QStringLiteral("<no answer>");
+            return QStringLiteral("<no answer> ") + QString::fromUtf8(m_process.readAllStandardError()).left(2000);
     }
     const QByteArray answer = m_process.readLine();
     m_stdout += answer;

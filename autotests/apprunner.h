@@ -28,7 +28,7 @@ public:
 
     bool start(const QString &program, const QStringList &arguments = {});
     // Sends one line on stdin and returns the one line of the answer, or
-    // "<no answer>" if none came before the deadline.
+    // "<no answer>" and the start of stderr if none came before the deadline.
     QString command(const QString &line);
     // Closes stdin and waits for the exit. False if it did not end in time.
     bool finish();

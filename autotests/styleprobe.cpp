@@ -42,12 +42,13 @@ namespace {
 
 struct Sample {
     std::unique_ptr<QWidget> widget;
-    std::unique_ptr<QStyleOption> option;
+    // QStyleOption has no virtual destructor: shared_ptr deletes the real type.
+    std::shared_ptr<QStyleOption> option;
 };
 
 template<typename Widget, typename Option> Sample sample()
 {
-    Sample s { std::make_unique<Widget>(), std::make_unique<Option>() };
+    Sample s { std::make_unique<Widget>(), std::make_shared<Option>() };
     s.option->initFrom(s.widget.get());
     return s;
 }

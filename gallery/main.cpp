@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -104,9 +105,14 @@ int main(int argc, char *argv[])
 
     GalleryWindow window;
     if (!screenshotDir.isEmpty()) {
-        window.ensurePolished();
-        window.resize(window.sizeHint());
-        return saveScreenshots(window, screenshotDir) ? 0 : 1;
+        // After what start-up left for the first turn of the event loop (a
+        // platform theme applies its settings there), as on a real screen.
+        QTimer::singleShot(0, &window, [&window, screenshotDir] {
+            window.ensurePolished();
+            window.resize(window.sizeHint());
+            QCoreApplication::exit(saveScreenshots(window, screenshotDir) ? 0 : 1);
+        });
+        return app.exec();
     }
     window.show();
     return app.exec();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QLabel;
+class QMenu;
+class QTreeWidget;
+
+// One window with a sample of every common widget, enabled and disabled,
+// so that the effect of a style, palette, font or icon theme shows at a glance.
+class GalleryWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit GalleryWindow(QWidget *parent = nullptr);
+
+    // The menu bar's first menu and the item view's context menu, for screenshots.
+    QMenu *fileMenu() const { return m_fileMenu; }
+    QMenu *contextMenu() const { return m_contextMenu; }
+    QTreeWidget *itemView() const { return m_itemView; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void createActions();
+    QWidget *createControls(const QString &title, bool enabled);
+    QWidget *createItemViewPage();
+    void updateActivationHint();
+
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_contextMenu = nullptr;
+    QTreeWidget *m_itemView = nullptr;
+    QLabel *m_activationHint = nullptr;
+    QLabel *m_activatedLabel = nullptr;
+};

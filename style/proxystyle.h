@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QProxyStyle>
+
+// "lumora.style"; debug output is off unless logging rules enable it.
+const QLoggingCategory &logStyle();
+
+/*
+ * Draws with the widget style named by the configuration's "theme.style",
+ * or with Fusion when that one is empty, unknown or this style itself. The
+ * base style is chosen once, at construction.
+ *
+ * Single-click activation in item views is read from the configuration at
+ * every query, so it follows ConfigManager::reload() without a new style.
+ */
+class ProxyStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    ProxyStyle();
+
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+        QStyleHintReturn *returnData = nullptr) const override;
+};

@@ -1,16 +1,18 @@
 #include "colorscheme.h"
 
-// Placeholder until the color scheme reader lands: the built-in palette.
+#include "colorschemeconfig_p.h"
+#include "palettebuilder_p.h"
+
 namespace Style {
 
-QPalette loadColorScheme(const QString &)
+QPalette loadColorScheme(const QString &path)
 {
-    return QPalette();
+    return Lumora::buildPalette(Lumora::readColorSchemeConfig(path));
 }
 
-StatusColors loadStatusColors(const QString &)
+StatusColors loadStatusColors(const QString &path)
 {
-    return {};
+    return Lumora::buildStatusColors(Lumora::readColorSchemeConfig(path));
 }
 
 } // namespace Style

@@ -1,0 +1,69 @@
+#include "colorschemeconfig_p.h"
+
+#include "regularfile_p.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace Lumora {
+
+namespace {
+
+// The user's configuration directory first, then $XDG_CONFIG_DIRS in order.
+QStringList configDirectories()
+{
+    return QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+}
+
+} // namespace
+
+QStringList globalConfigFiles()
+{
+    QStringList files;
+    if (!qEnvironmentVariableIsSet("KDE_SKIP_KDERC"))
+        files << QStringLiteral("/etc/kde5rc");
+
+    const QStringList dirs = configDirectories();
+    if (dirs.isEmpty())
+        return files;
+    const QString userDir = dirs.first();
+    const QStringList systemDirs = dirs.mid(1);
+    for (const QLatin1StringView name : {QLatin1StringView("system.kdeglobals"), QLatin1StringView("kdeglobals")}) {
+        for (auto it = systemDirs.crbegin(); it != systemDirs.crend(); ++it)
+            files << QDir(*it).filePath(name);
+    }
+    files << QDir(userDir).filePath(QStringLiteral("system.kdeglobals"));
+    files << QDir(userDir).filePath(QStringLiteral("kdeglobals"));
+    return files;
+}
+
+QStringList colorSchemeFiles(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    if (!QDir::isRelativePath(path))
+        return {path};
+    const QStringList dirs = configDirectories();
+    QStringList files;
+    for (auto it = dirs.crbegin(); it != dirs.crend(); ++it)
+        files << QDir(*it).filePath(path);
+    return files;
+}
+
+IniConfig readColorSchemeConfig(const QString &path)
+{
+    IniConfig config;
+    for (const QString &file : globalConfigFiles()) {
+        if (const std::optional<QByteArray> data = readRegularFile(file)) {
+            if (!config.merge(*data, IniConfig::FileKind::Global))
+                break;
+        }
+    }
+    for (const QString &file : colorSchemeFiles(path)) {
+        if (const std::optional<QByteArray> data = readRegularFile(file))
+            config.merge(*data, IniConfig::FileKind::Scheme);
+    }
+    return config;
+}
+
+} // namespace Lumora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "iniconfig_p.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Lumora {
+
+// The files KDE reads for a color scheme, lowest priority first: the global
+// files (/etc/kde5rc unless $KDE_SKIP_KDERC is set, system.kdeglobals and
+// kdeglobals of each $XDG_CONFIG_DIRS directory, the last directory first,
+// then those of $XDG_CONFIG_HOME), then the scheme itself. A relative scheme
+// path names a file in the configuration directories, not in the working
+// directory: its copies in $XDG_CONFIG_DIRS come before the user's copy.
+QStringList globalConfigFiles();
+QStringList colorSchemeFiles(const QString &path);
+
+// All of those files merged. Only regular files are read (symbolic links
+// followed); a missing, unreadable or special file contributes nothing.
+IniConfig readColorSchemeConfig(const QString &path);
+
+} // namespace Lumora

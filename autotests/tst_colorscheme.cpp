@@ -429,8 +429,8 @@ void TestColorScheme::iniSyntax()
 
     Lumora::IniConfig config(locale);
     config.merge(content);
-    const QByteArray *value = config.value(group, "K");
-    QCOMPARE(value ? *value : QByteArray("<absent>"), expected);
+    const std::optional<QByteArrayView> value = config.value(group, "K");
+    QCOMPARE(value ? value->toByteArray() : QByteArray("<absent>"), expected);
 }
 
 void TestColorScheme::editedFileIsReadAgain()
@@ -578,7 +578,7 @@ void TestColorScheme::shippedSchemesAreComplete()
                               "Colors:Complementary", "Colors:Header"}) {
         for (int role = 0; role < Lumora::ColorSet::roleCount; ++role) {
             const char *key = Lumora::ColorSet::keyName(Lumora::ColorSet::Role(role));
-            const QByteArray *value = config.value(group, key);
+            const std::optional<QByteArrayView> value = config.value(group, key);
             if (!value || !Lumora::IniConfig::toColor(*value, QColor()).isValid())
                 missing << u"[%1] %2"_s.arg(QLatin1StringView(group), QLatin1StringView(key));
         }
@@ -610,11 +610,14 @@ void TestColorScheme::shippedSchemesGiveTheirPalettes_data()
                                           u"Active/Base=#fffcfbf9"_s,
                                           u"Active/Highlight=#ff00777a"_s,
                                           u"Active/HighlightedText=#ffffffff"_s,
-                                          u"Active/Link=#ff0060a8"_s,
+                                          u"Active/Button=#ffebe8e3"_s,
+                                          u"Active/Link=#ff005ea0"_s,
                                           u"Active/PlaceholderText=#ff6a6e75"_s,
                                           u"Inactive/Window=#fff2f0ec"_s,
-                                          u"Inactive/Highlight=#ffa6d2d1"_s,
-                                          u"Disabled/WindowText=#ffa3a4a5"_s};
+                                          u"Inactive/Highlight=#ffc8e2e2"_s,
+                                          u"Inactive/HighlightedText=#ff24262a"_s,
+                                          // desaturated and faded towards the window
+                                          u"Disabled/WindowText=#ff9f9f9f"_s};
     QTest::newRow("dark") << shippedDir + u"/LumoraDark.colors"_s
                           << QStringList{u"Active/Window=#ff24272c"_s,
                                          u"Active/WindowText=#ffe6e4e0"_s,
@@ -623,9 +626,11 @@ void TestColorScheme::shippedSchemesGiveTheirPalettes_data()
                                          u"Active/HighlightedText=#ffffffff"_s,
                                          u"Active/Link=#ff5aaafa"_s,
                                          u"Active/PlaceholderText=#ff969aa0"_s,
+                                         u"Active/ToolTipBase=#ff2e3239"_s,
                                          u"Inactive/Window=#ff24272c"_s,
-                                         u"Inactive/Highlight=#ff1b4d50"_s,
-                                         u"Disabled/WindowText=#ff6a6c6d"_s};
+                                         u"Inactive/Highlight=#ff18484a"_s,
+                                         u"Inactive/HighlightedText=#ffe6e4e0"_s,
+                                         u"Disabled/WindowText=#ff727373"_s};
 }
 
 void TestColorScheme::shippedSchemesGiveTheirPalettes()

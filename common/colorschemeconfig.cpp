@@ -1,5 +1,6 @@
 #include "colorschemeconfig_p.h"
 
+#include "palettebuilder_p.h"
 #include "regularfile_p.h"
 
 #include <QDir>
@@ -53,6 +54,7 @@ QStringList colorSchemeFiles(const QString &path)
 IniConfig readColorSchemeConfig(const QString &path)
 {
     IniConfig config;
+    config.setGroupFilter(paletteGroups());
     for (const QString &file : globalConfigFiles()) {
         if (const std::optional<QByteArray> data = readRegularFile(file)) {
             if (!config.merge(*data, IniConfig::FileKind::Global))

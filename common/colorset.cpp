@@ -17,7 +17,7 @@ struct RoleInfo {
 };
 
 // KDE's built-in colors (Breeze Light), used per key where no file sets it.
-constexpr std::array<RoleInfo, ColorSet::roleCount> roles{{
+constexpr std::array<RoleInfo, ColorSet::roleCount> roleTable{{
     {"BackgroundNormal", {qRgb(255, 255, 255), qRgb(239, 240, 241), qRgb(252, 252, 252), qRgb(61, 174, 233), qRgb(247, 247, 247)}},
     {"BackgroundAlternate", {qRgb(247, 247, 247), qRgb(227, 229, 231), qRgb(163, 212, 250), qRgb(163, 212, 250), qRgb(239, 240, 241)}},
     {"ForegroundNormal", {qRgb(35, 38, 41), qRgb(35, 38, 41), qRgb(35, 38, 41), qRgb(255, 255, 255), qRgb(35, 38, 41)}},
@@ -40,37 +40,33 @@ constexpr double inactiveSelectionTint = 0.4;
 
 const char *ColorSet::keyName(Role role)
 {
-    return roles[role].key;
+    return roleTable[role].key;
 }
 
-QByteArray ColorSet::groupName(Set set)
+QByteArrayView ColorSet::groupName(Set set, bool inactiveSubGroup)
 {
-    switch (set) {
-    case View:
-        return QByteArrayLiteral("Colors:View");
-    case Window:
-        return QByteArrayLiteral("Colors:Window");
-    case Button:
-        return QByteArrayLiteral("Colors:Button");
-    case Selection:
-        return QByteArrayLiteral("Colors:Selection");
-    case Tooltip:
-        return QByteArrayLiteral("Colors:Tooltip");
-    }
-    return QByteArray();
+    static constexpr const char *names[][2] = {
+        {"Colors:View", "Colors:View\x1dInactive"},
+        {"Colors:Window", "Colors:Window\x1dInactive"},
+        {"Colors:Button", "Colors:Button\x1dInactive"},
+        {"Colors:Selection", "Colors:Selection\x1dInactive"},
+        {"Colors:Tooltip", "Colors:Tooltip\x1dInactive"},
+    };
+    return names[set][inactiveSubGroup ? 1 : 0];
 }
 
 QColor ColorSet::defaultColor(Set set, Role role)
 {
-    return QColor(roles[role].defaults[set]);
+    return QColor(roleTable[role].defaults[set]);
 }
 
 double ColorSet::contrast(const IniConfig &config)
 {
-    return 0.1 * config.readInt(QByteArrayLiteral("KDE"), QByteArrayLiteral("contrast"), 7);
+    return 0.1 * config.readInt(contrastGroup(), "contrast", 7);
 }
 
-ColorSet::ColorSet(const IniConfig &config, Set set, QPalette::ColorGroup state, const StateEffects &effects)
+ColorSet::ColorSet(const IniConfig &config, Set set, QPalette::ColorGroup state, const StateEffects &effects, Roles roles)
+    : m_roles(roles)
 {
     // Which group, with which defaults: the selection of an inactive window
     // is the window's background tinted towards the selection color (unless
@@ -78,9 +74,9 @@ ColorSet::ColorSet(const IniConfig &config, Set set, QPalette::ColorGroup state,
     Set source = set;
     QColor tintColor;
     if (set == Selection && state == QPalette::Inactive) {
-        const QByteArray effectsGroup = QByteArrayLiteral("ColorEffects:Inactive");
-        const bool enabled = config.readBool(effectsGroup, QByteArrayLiteral("Enable"), true);
-        if (config.readBool(effectsGroup, QByteArrayLiteral("ChangeSelectionColor"), enabled)) {
+        const QByteArrayView effectsGroup = StateEffects::groupName(QPalette::Inactive);
+        const bool enabled = config.readBool(effectsGroup, "Enable", true);
+        if (config.readBool(effectsGroup, "ChangeSelectionColor", enabled)) {
             source = Window;
             tintColor = config.readColor(groupName(Selection), keyName(BackgroundNormal), defaultColor(Selection, BackgroundNormal));
         }
@@ -90,79 +86,50 @@ ColorSet::ColorSet(const IniConfig &config, Set set, QPalette::ColorGroup state,
 
     // An [Inactive] sub-group replaces its group entirely: its missing keys
     // take the built-in defaults, not the parent's values.
-    QByteArray group = groupName(source);
-    if (state == QPalette::Inactive) {
-        const QByteArray subGroup = group + IniConfig::subGroupSeparator + "Inactive";
-        if (config.hasGroup(subGroup))
-            group = subGroup;
-    }
+    const QByteArrayView group = groupName(source, state == QPalette::Inactive && config.hasGroup(groupName(source, true)));
+    const auto load = [&](int r) {
+        QColor color = config.readColor(group, roleTable[r].key, QColor(roleTable[r].defaults[source]));
+        if (tintColor.isValid() && (r == BackgroundNormal || r == BackgroundAlternate))
+            color = ColorUtils::tint(color, tintColor, inactiveSelectionTint);
+        return color;
+    };
 
-    for (int role = 0; role < roleCount; ++role)
-        m_colors[role] = config.readColor(group, roles[role].key, QColor(roles[role].defaults[source]));
-
-    if (tintColor.isValid()) {
-        m_colors[BackgroundNormal] = ColorUtils::tint(m_colors[BackgroundNormal], tintColor, inactiveSelectionTint);
-        m_colors[BackgroundAlternate] = ColorUtils::tint(m_colors[BackgroundAlternate], tintColor, inactiveSelectionTint);
-    }
-
-    if (state != QPalette::Active) {
-        const QColor background = m_colors[BackgroundNormal];
-        for (int role = ForegroundNormal; role < roleCount; ++role)
-            m_colors[role] = effects.foreground(m_colors[role], background);
-        m_colors[BackgroundNormal] = effects.background(m_colors[BackgroundNormal]);
-        m_colors[BackgroundAlternate] = effects.background(m_colors[BackgroundAlternate]);
+    // Text is given its state's look against the background it sits on.
+    const QColor background = load(BackgroundNormal);
+    for (int r = 0; r < roleCount; ++r) {
+        if (!(m_roles & bit(Role(r))))
+            continue;
+        QColor color = r == BackgroundNormal ? background : load(r);
+        if (state != QPalette::Active)
+            color = r <= BackgroundAlternate ? effects.background(color) : effects.foreground(color, background);
+        m_colors[r] = color;
     }
 }
 
-QColor ColorSet::shade(Shade shade, double contrast) const
+std::array<QColor, ColorSet::shadeCount> ColorSet::shades(double contrast) const
 {
-    using ColorUtils::darken;
-    const QColor &color = m_colors[BackgroundNormal];
+    Q_ASSERT(m_roles & bit(BackgroundNormal));
+    const ColorUtils::Hcy color(m_colors[BackgroundNormal]);
+    const auto shade = [&color](double amount) { return ColorUtils::shade(color, amount); };
     const double k = std::isnan(contrast) ? 1.0 : std::clamp(contrast, -1.0, 1.0);
-    const double y = ColorUtils::luma(color);
+    const double y = color.y;
     const double yi = 1.0 - y;
 
     // Very dark and very light backgrounds get fixed steps; anything in
     // between scales with its own luma.
     if (y < 0.006) {
-        switch (shade) {
-        case LightShade:
-            return ColorUtils::shade(color, 0.05 + 0.95 * k);
-        case MidShade:
-            return ColorUtils::shade(color, 0.01 + 0.20 * k);
-        case DarkShade:
-            return ColorUtils::shade(color, 0.02 + 0.40 * k);
-        default:
-            return ColorUtils::shade(color, 0.03 + 0.60 * k);
-        }
+        const QColor midlight = shade(0.03 + 0.60 * k);
+        return {shade(0.05 + 0.95 * k), midlight, shade(0.01 + 0.20 * k), shade(0.02 + 0.40 * k), midlight};
     }
     if (y > 0.93) {
-        switch (shade) {
-        case MidlightShade:
-            return ColorUtils::shade(color, -0.02 - 0.20 * k);
-        case DarkShade:
-            return ColorUtils::shade(color, -0.06 - 0.60 * k);
-        case ShadowShade:
-            return ColorUtils::shade(color, -0.10 - 0.90 * k);
-        default:
-            return ColorUtils::shade(color, -0.04 - 0.40 * k);
-        }
+        const QColor light = shade(-0.04 - 0.40 * k);
+        return {light, shade(-0.02 - 0.20 * k), light, shade(-0.06 - 0.60 * k), shade(-0.10 - 0.90 * k)};
     }
     const double light = (0.05 + 0.55 * y) * (0.25 + 0.75 * k);
     const double dark = -y * (0.55 + 0.35 * k);
-    switch (shade) {
-    case LightShade:
-        return ColorUtils::shade(color, light);
-    case MidlightShade:
-        return ColorUtils::shade(color, (0.15 + 0.35 * yi) * light);
-    case MidShade:
-        return ColorUtils::shade(color, (0.35 + 0.15 * y) * dark);
-    case DarkShade:
-        return ColorUtils::shade(color, dark);
-    case ShadowShade:
-        return darken(ColorUtils::shade(color, dark), 0.5 + 0.3 * y);
-    }
-    return color;
+    const QColor darkShade = shade(dark);
+    return {shade(light), shade((0.15 + 0.35 * yi) * light), shade((0.35 + 0.15 * y) * dark), darkShade,
+            ColorUtils::darken(darkShade, 0.5 + 0.3 * y)};
 }
 
 } // namespace Lumora

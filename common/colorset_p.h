@@ -13,8 +13,9 @@ class StateEffects;
 // The colors of one [Colors:*] group of a scheme in one state, as KDE's
 // KColorScheme computes them: keys read with per-set built-in defaults, the
 // inactive selection tinted from the window colors, then the state effects.
-// (KDE's derived backgrounds such as PositiveBackground are not computed:
-// no palette role uses them.)
+// Only the roles asked for are computed (the effects cost dozens of power
+// functions per color). KDE's derived backgrounds such as
+// PositiveBackground are not computed: no palette role uses them.
 class ColorSet
 {
 public:
@@ -35,26 +36,38 @@ public:
         DecorationHover,
     };
     static constexpr int roleCount = DecorationHover + 1;
+    using Roles = unsigned;
+    static constexpr Roles bit(Role r) { return 1u << r; }
+    static constexpr Roles allRoles = (1u << roleCount) - 1;
     enum Shade { LightShade, MidlightShade, MidShade, DarkShade, ShadowShade };
+    static constexpr int shadeCount = ShadowShade + 1;
 
     // effects must be those of state.
-    ColorSet(const IniConfig &config, Set set, QPalette::ColorGroup state, const StateEffects &effects);
+    ColorSet(const IniConfig &config, Set set, QPalette::ColorGroup state, const StateEffects &effects,
+             Roles roles = allRoles);
 
-    QColor color(Role role) const { return m_colors[role]; }
+    // Only for a role the set was built with.
+    QColor color(Role role) const
+    {
+        Q_ASSERT(m_roles & bit(role));
+        return m_colors[role];
+    }
 
-    // One of the bevel shades of this set's normal background; contrast is
-    // the scheme's [KDE] contrast / 10.
-    QColor shade(Shade shade, double contrast) const;
+    // The bevel shades of this set's normal background (which must be among
+    // the roles), indexed by Shade; contrast is the scheme's [KDE] contrast / 10.
+    std::array<QColor, shadeCount> shades(double contrast) const;
 
     static const char *keyName(Role role);
-    static QByteArray groupName(Set set);
+    static QByteArrayView groupName(Set set, bool inactiveSubGroup = false);
     static QColor defaultColor(Set set, Role role);
 
-    // [KDE] contrast as the shades use it.
+    // [KDE] contrast as the shades use it, and the group it is read from.
     static double contrast(const IniConfig &config);
+    static QByteArrayView contrastGroup() { return "KDE"; }
 
 private:
     std::array<QColor, roleCount> m_colors;
+    Roles m_roles;
 };
 
 } // namespace Lumora

@@ -44,103 +44,6 @@ double mixReal(double a, double b, double bias)
     return a + (b - a) * bias;
 }
 
-// Hue, chroma and luma (the HCY model), all doubles, alpha carried along.
-struct Hcy {
-    double h = 0.0;
-    double c = 0.0;
-    double y = 0.0;
-    double a = 0.0;
-
-    Hcy() = default;
-
-    explicit Hcy(const QColor &color)
-    {
-        // Qt 6's float accessors, widened: the exact inputs the palette needs.
-        const double r = toLinear(color.redF());
-        const double g = toLinear(color.greenF());
-        const double b = toLinear(color.blueF());
-        a = color.alphaF();
-
-        y = linearLuma(r, g, b);
-
-        const double p = std::max(std::max(r, g), b);
-        const double n = std::min(std::min(r, g), b);
-        const double d = 6.0 * (p - n);
-        if (n == p)
-            h = 0.0;
-        else if (r == p)
-            h = (g - b) / d;
-        else if (g == p)
-            h = (b - r) / d + 1.0 / 3.0;
-        else
-            h = (r - g) / d + 2.0 / 3.0;
-
-        if (r == g && g == b)
-            c = 0.0;
-        else
-            c = std::max((y - n) / y, (p - y) / (1.0 - y));
-    }
-
-    QColor toColor() const
-    {
-        const double hue = wrap(h);
-        const double chroma = normalize(c);
-        const double luma = normalize(y);
-
-        const double hs = hue * 6.0;
-        double th;
-        double tm;
-        if (hs < 1.0) {
-            th = hs;
-            tm = lumaRed + lumaGreen * th;
-        } else if (hs < 2.0) {
-            th = 2.0 - hs;
-            tm = lumaGreen + lumaRed * th;
-        } else if (hs < 3.0) {
-            th = hs - 2.0;
-            tm = lumaGreen + lumaBlue * th;
-        } else if (hs < 4.0) {
-            th = 4.0 - hs;
-            tm = lumaBlue + lumaGreen * th;
-        } else if (hs < 5.0) {
-            th = hs - 4.0;
-            tm = lumaBlue + lumaRed * th;
-        } else {
-            th = 6.0 - hs;
-            tm = lumaRed + lumaBlue * th;
-        }
-
-        // The channels in sorted order: largest, middle, smallest.
-        double tp;
-        double to;
-        double tn;
-        if (tm >= luma) {
-            tp = luma + luma * chroma * (1.0 - tm) / tm;
-            to = luma + luma * chroma * (th - tm) / tm;
-            tn = luma - (luma * chroma);
-        } else {
-            tp = luma + (1.0 - luma) * chroma;
-            to = luma + (1.0 - luma) * chroma * (th - tm) / (1.0 - tm);
-            tn = luma - (1.0 - luma) * chroma * tm / (1.0 - tm);
-        }
-
-        const auto rgb = [this](double r, double g, double b) {
-            return QColor::fromRgbF(float(fromLinear(r)), float(fromLinear(g)), float(fromLinear(b)), float(a));
-        };
-        if (hs < 1.0)
-            return rgb(tp, to, tn);
-        if (hs < 2.0)
-            return rgb(to, tp, tn);
-        if (hs < 3.0)
-            return rgb(tn, tp, to);
-        if (hs < 4.0)
-            return rgb(tn, to, tp);
-        if (hs < 5.0)
-            return rgb(to, tn, tp);
-        return rgb(tp, tn, to);
-    }
-};
-
 Hcy tintCandidate(const QColor &base, double baseLuma, const QColor &color, double amount)
 {
     Hcy result(mix(base, color, std::pow(amount, 0.3)));
@@ -149,6 +52,93 @@ Hcy tintCandidate(const QColor &base, double baseLuma, const QColor &color, doub
 }
 
 } // namespace
+
+Hcy::Hcy(const QColor &color)
+{
+    // Qt 6's float accessors, widened: the exact inputs the palette needs.
+    const double r = toLinear(color.redF());
+    const double g = toLinear(color.greenF());
+    const double b = toLinear(color.blueF());
+    a = color.alphaF();
+
+    y = linearLuma(r, g, b);
+
+    const double p = std::max(std::max(r, g), b);
+    const double n = std::min(std::min(r, g), b);
+    const double d = 6.0 * (p - n);
+    if (n == p)
+        h = 0.0;
+    else if (r == p)
+        h = (g - b) / d;
+    else if (g == p)
+        h = (b - r) / d + 1.0 / 3.0;
+    else
+        h = (r - g) / d + 2.0 / 3.0;
+
+    if (r == g && g == b)
+        c = 0.0;
+    else
+        c = std::max((y - n) / y, (p - y) / (1.0 - y));
+}
+
+QColor Hcy::toColor() const
+{
+    const double hue = wrap(h);
+    const double chroma = normalize(c);
+    const double luma = normalize(y);
+
+    const double hs = hue * 6.0;
+    double th;
+    double tm;
+    if (hs < 1.0) {
+        th = hs;
+        tm = lumaRed + lumaGreen * th;
+    } else if (hs < 2.0) {
+        th = 2.0 - hs;
+        tm = lumaGreen + lumaRed * th;
+    } else if (hs < 3.0) {
+        th = hs - 2.0;
+        tm = lumaGreen + lumaBlue * th;
+    } else if (hs < 4.0) {
+        th = 4.0 - hs;
+        tm = lumaBlue + lumaGreen * th;
+    } else if (hs < 5.0) {
+        th = hs - 4.0;
+        tm = lumaBlue + lumaRed * th;
+    } else {
+        th = 6.0 - hs;
+        tm = lumaRed + lumaBlue * th;
+    }
+
+    // The channels in sorted order: largest, middle, smallest.
+    double tp;
+    double to;
+    double tn;
+    if (tm >= luma) {
+        tp = luma + luma * chroma * (1.0 - tm) / tm;
+        to = luma + luma * chroma * (th - tm) / tm;
+        tn = luma - (luma * chroma);
+    } else {
+        tp = luma + (1.0 - luma) * chroma;
+        to = luma + (1.0 - luma) * chroma * (th - tm) / (1.0 - tm);
+        tn = luma - (1.0 - luma) * chroma * tm / (1.0 - tm);
+    }
+
+    const auto rgb = [this](double r, double g, double b) {
+        return QColor::fromRgbF(float(fromLinear(r)), float(fromLinear(g)), float(fromLinear(b)), float(a));
+    };
+    if (hs < 1.0)
+        return rgb(tp, to, tn);
+    if (hs < 2.0)
+        return rgb(to, tp, tn);
+    if (hs < 3.0)
+        return rgb(tn, tp, to);
+    if (hs < 4.0)
+        return rgb(tn, to, tp);
+    if (hs < 5.0)
+        return rgb(to, tn, tp);
+    return rgb(tp, tn, to);
+}
 
 double luma(const QColor &color)
 {
@@ -227,10 +217,14 @@ QColor darken(const QColor &color, double amount, double chromaGain)
 
 QColor shade(const QColor &color, double lumaAmount, double chromaAmount)
 {
-    Hcy c(color);
-    c.y = normalize(c.y + lumaAmount);
-    c.c = normalize(c.c + chromaAmount);
-    return c.toColor();
+    return shade(Hcy(color), lumaAmount, chromaAmount);
+}
+
+QColor shade(Hcy color, double lumaAmount, double chromaAmount)
+{
+    color.y = normalize(color.y + lumaAmount);
+    color.c = normalize(color.c + chromaAmount);
+    return color.toColor();
 }
 
 } // namespace Lumora::ColorUtils

@@ -8,6 +8,18 @@
 // conversions, which the palettes depend on to the last bit.
 namespace Lumora::ColorUtils {
 
+// Hue, chroma, luma (the HCY model) and alpha of a color, in doubles.
+struct Hcy {
+    double h = 0.0;
+    double c = 0.0;
+    double y = 0.0; // what luma() returns
+    double a = 0.0;
+
+    Hcy() = default;
+    explicit Hcy(const QColor &color);
+    QColor toColor() const;
+};
+
 // Perceived brightness of color, 0 (black) to 1 (white).
 double luma(const QColor &color);
 
@@ -25,5 +37,7 @@ QColor tint(const QColor &base, const QColor &color, double amount = 0.3);
 QColor lighten(const QColor &color, double amount, double chromaInverseGain = 1.0);
 QColor darken(const QColor &color, double amount, double chromaGain = 1.0);
 QColor shade(const QColor &color, double lumaAmount, double chromaAmount = 0.0);
+// The same from a color already converted, for several shades of one color.
+QColor shade(Hcy color, double lumaAmount, double chromaAmount = 0.0);
 
 } // namespace Lumora::ColorUtils

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Lumora {
@@ -12,6 +13,37 @@ namespace {
 // Past this many malformed lines a file is taken for something else than
 // an INI file and read no further.
 constexpr int maxErrorsPerFile = 100;
+
+// QByteArrayView's searches go through a generic out-of-line path; these run
+// on every line of every file.
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    while (begin < end && isBlank(*begin))
+        ++begin;
+    while (end > begin && isBlank(end[-1]))
+        --end;
+    return QByteArrayView(begin, end - begin);
+}
+
+qsizetype find(QByteArrayView text, char c, qsizetype from = 0)
+{
+    if (from >= text.size())
+        return -1;
+    const void *hit = std::memchr(text.data() + from, c, text.size() - from);
+    return hit ? static_cast<const char *>(hit) - text.data() : -1;
+}
+
+bool contains(QByteArrayView text, char c)
+{
+    return find(text, c) >= 0;
+}
 
 int hexDigit(char c)
 {
@@ -89,7 +121,7 @@ QByteArray unescape(QByteArrayView text, int &errors)
 
 QByteArray decodeName(QByteArrayView text, int &errors)
 {
-    if (!text.contains('\\'))
+    if (!contains(text, '\\'))
         return text.toByteArray();
     return unescape(text, errors);
 }
@@ -99,6 +131,11 @@ QByteArray decodeName(QByteArrayView text, int &errors)
 IniConfig::IniConfig(const QByteArray &localeName)
     : m_localeName(localeName)
 {
+}
+
+void IniConfig::setGroupFilter(QList<QByteArrayView> groups)
+{
+    m_groupFilter = std::move(groups);
 }
 
 int IniConfig::localeRank(QByteArrayView tag)
@@ -119,40 +156,72 @@ int IniConfig::localeRank(QByteArrayView tag)
     return 0;
 }
 
-void IniConfig::store(Group &group, const QByteArray &key, Entry entry)
+QByteArrayView IniConfig::keep(const QByteArray &bytes)
 {
-    QHash<QByteArray, Entry> &map = entry.localeRank > 0 ? group.localized : group.entries;
-    const auto it = map.find(key);
-    if (it != map.end()) {
-        // A language-only entry does not replace one for the full locale.
-        if (it->immutable || entry.localeRank < it->localeRank)
-            return;
-        if (!it->deleted)
-            --group.liveEntries;
-        *it = std::move(entry);
-        if (!it->deleted)
-            ++group.liveEntries;
-        return;
-    }
-    if (!entry.deleted)
-        ++group.liveEntries;
-    map.insert(key, std::move(entry));
+    m_storage.append(bytes);
+    return m_storage.constLast();
 }
 
-bool IniConfig::merge(QByteArrayView data, FileKind kind)
+int IniConfig::groupIndex(QByteArrayView name, bool owned)
+{
+    const auto it = m_groupIndex.constFind(GroupName{name});
+    if (it != m_groupIndex.cend())
+        return *it;
+    const QByteArrayView stored = owned ? name : keep(name.toByteArray());
+    bool kept = m_groupFilter.isEmpty();
+    for (const QByteArrayView wanted : std::as_const(m_groupFilter)) {
+        if (stored.startsWith(wanted) && (stored.size() == wanted.size() || stored[wanted.size()] == subGroupSeparator)) {
+            kept = true;
+            break;
+        }
+    }
+    m_groups.append(Group{stored, kept});
+    m_groupIndex.insert(GroupName{stored}, int(m_groups.size() - 1));
+    return int(m_groups.size() - 1);
+}
+
+void IniConfig::store(int group, QByteArrayView key, const Entry &entry)
+{
+    Group &info = m_groups[group];
+    if (!info.kept)
+        return;
+    const EntryKey entryKey{group, entry.localeRank > 0, key};
+    const qsizetype sizeBefore = m_entries.size();
+    Entry &slot = m_entries[entryKey];
+    if (m_entries.size() == sizeBefore) {
+        // A language-only entry does not replace one for the full locale.
+        if (slot.immutable || entry.localeRank < slot.localeRank)
+            return;
+        if (!slot.deleted)
+            --info.liveEntries;
+    } else if (entryKey.localized) {
+        ++m_localizedEntries;
+    }
+    slot = entry;
+    if (!entry.deleted)
+        ++info.liveEntries;
+}
+
+bool IniConfig::merge(const QByteArray &bytes, FileKind kind)
 {
     const int fileIndex = m_fileCount++;
     bool fileImmutable = false;
     bool groupSeen = false;
     int errors = 0;
-    Group *group = &m_groups[QByteArrayLiteral("<default>")];
+    int group = groupIndex("<default>", true);
 
+    // A deep copy: the caller's array may wrap memory that does not last.
+    const QByteArrayView data = keep(QByteArray(bytes.constData(), bytes.size()));
+    // One allocation for the entries of a typical file (lines of twenty
+    // bytes or more), rather than many.
+    constexpr qsizetype maxReserve = 4096;
+    m_entries.reserve(m_entries.size() + std::min<qsizetype>(data.size() / 20 + 1, maxReserve));
     const char *const begin = data.data();
     const char *const end = begin + data.size();
     for (const char *lineStart = begin; lineStart < end && errors < maxErrorsPerFile;) {
         const char *newline = static_cast<const char *>(std::memchr(lineStart, '\n', end - lineStart));
         const char *lineEnd = newline ? newline : end;
-        const QByteArrayView line = QByteArrayView(lineStart, lineEnd - lineStart).trimmed();
+        const QByteArrayView line = trimmed(QByteArrayView(lineStart, lineEnd - lineStart));
         lineStart = lineEnd + 1;
 
         if (line.isEmpty() || line.front() == '#')
@@ -160,22 +229,28 @@ bool IniConfig::merge(QByteArrayView data, FileKind kind)
 
         if (line.front() == '[') {
             // [Group][Sub-group]...[$i]; anything after the last ']' is ignored.
-            QByteArray name;
+            // A plain one-part name stays a view into the file's bytes.
+            QByteArrayView name;
+            QByteArray joined;
             bool immutable = false;
             bool complete = false;
             int partCount = 0;
             qsizetype pos = 1;
             while (true) {
-                const qsizetype close = line.indexOf(']', pos);
+                const qsizetype close = find(line, ']', pos);
                 if (close < 0)
                     break;
                 const QByteArrayView part = line.sliced(pos, close - pos);
                 if (part == "$i" && (close + 1 >= line.size() || line[close + 1] != '[')) {
                     immutable = true;
+                } else if (partCount++ == 0 && !contains(part, '\\')) {
+                    name = part;
                 } else {
-                    if (partCount++ > 0)
-                        name += subGroupSeparator;
-                    name += decodeName(part, errors);
+                    if (joined.isEmpty())
+                        joined = name.toByteArray();
+                    if (partCount > 1)
+                        joined += subGroupSeparator;
+                    joined += decodeName(part, errors);
                 }
                 if (close + 1 < line.size() && line[close + 1] == '[') {
                     pos = close + 2;
@@ -194,26 +269,28 @@ bool IniConfig::merge(QByteArrayView data, FileKind kind)
                     fileImmutable = true;
                 continue;
             }
+            if (partCount > 1 || !joined.isNull())
+                name = joined;
             groupSeen = true;
-            group = &m_groups[name];
-            if ((immutable || fileImmutable) && group->immutableSince < 0)
-                group->immutableSince = fileIndex;
+            group = groupIndex(name, joined.isNull());
+            if ((immutable || fileImmutable) && m_groups[group].immutableSince < 0)
+                m_groups[group].immutableSince = fileIndex;
             continue;
         }
 
-        const qsizetype equals = line.indexOf('=');
+        const qsizetype equals = find(line, '=');
         if (equals < 0) {
             ++errors;
             continue;
         }
-        QByteArrayView key = line.first(equals).trimmed();
-        QByteArrayView rawValue = line.sliced(equals + 1).trimmed();
+        QByteArrayView key = trimmed(line.first(equals));
+        QByteArrayView rawValue = trimmed(line.sliced(equals + 1));
 
         Entry entry;
         entry.immutable = fileImmutable;
         QByteArrayView locale;
         bool malformed = false;
-        while (key.endsWith(']')) {
+        while (!key.isEmpty() && key.back() == ']') {
             const qsizetype open = key.lastIndexOf('[');
             if (open < 0)
                 break;
@@ -230,7 +307,7 @@ bool IniConfig::merge(QByteArrayView data, FileKind kind)
             }
             key = key.first(open);
         }
-        if (malformed || key.contains('[')) {
+        if (malformed || contains(key, '[')) {
             ++errors;
             continue;
         }
@@ -241,67 +318,66 @@ bool IniConfig::merge(QByteArrayView data, FileKind kind)
             if (entry.localeRank == 0)
                 continue;
         }
-        if (group->immutableSince >= 0 && group->immutableSince < fileIndex)
+        const int lockedBy = m_groups[group].immutableSince;
+        if (lockedBy >= 0 && lockedBy < fileIndex)
             continue;
 
         if (!entry.deleted)
-            entry.value = rawValue.contains('\\') ? unescape(rawValue, errors).trimmed() : rawValue.toByteArray();
-        store(*group, key.toByteArray(), std::move(entry));
+            entry.value = contains(rawValue, '\\') ? keep(unescape(rawValue, errors).trimmed()) : rawValue;
+        store(group, key, entry);
     }
 
     return !(fileImmutable && kind == FileKind::Global);
 }
 
-const QByteArray *IniConfig::value(const QByteArray &group, const QByteArray &key) const
+std::optional<QByteArrayView> IniConfig::value(QByteArrayView group, QByteArrayView key) const
 {
-    const auto groupIt = m_groups.constFind(group);
-    if (groupIt == m_groups.cend())
-        return nullptr;
-    if (!groupIt->localized.isEmpty()) {
-        const auto it = groupIt->localized.constFind(key);
-        if (it != groupIt->localized.cend() && !it->deleted)
-            return &it->value;
+    const auto groupIt = m_groupIndex.constFind(GroupName{group});
+    if (groupIt == m_groupIndex.cend())
+        return std::nullopt;
+    if (m_localizedEntries > 0) {
+        const auto it = m_entries.constFind(EntryKey{*groupIt, true, key});
+        if (it != m_entries.cend() && !it->deleted)
+            return it->value;
     }
-    const auto it = groupIt->entries.constFind(key);
-    if (it == groupIt->entries.cend() || it->deleted)
-        return nullptr;
-    return &it->value;
+    const auto it = m_entries.constFind(EntryKey{*groupIt, false, key});
+    if (it == m_entries.cend() || it->deleted)
+        return std::nullopt;
+    return it->value;
 }
 
-bool IniConfig::hasGroup(const QByteArray &group) const
+bool IniConfig::hasGroup(QByteArrayView group) const
 {
-    const auto it = m_groups.constFind(group);
-    if (it != m_groups.cend() && it->liveEntries > 0)
-        return true;
-    const QByteArray prefix = group + subGroupSeparator;
-    for (auto g = m_groups.cbegin(); g != m_groups.cend(); ++g) {
-        if (g->liveEntries > 0 && g.key().startsWith(prefix))
+    for (const Group &g : m_groups) {
+        if (g.liveEntries == 0 || !g.name.startsWith(group))
+            continue;
+        if (g.name.size() == group.size() || g.name[group.size()] == subGroupSeparator)
             return true;
     }
     return false;
 }
 
-QColor IniConfig::readColor(const QByteArray &group, const QByteArray &key, const QColor &defaultValue) const
+QColor IniConfig::readColor(QByteArrayView group, QByteArrayView key, const QColor &defaultValue) const
 {
-    const QByteArray *raw = value(group, key);
+    const std::optional<QByteArrayView> raw = value(group, key);
     return raw ? toColor(*raw, defaultValue) : defaultValue;
 }
 
-bool IniConfig::readBool(const QByteArray &group, const QByteArray &key, bool defaultValue) const
+bool IniConfig::readBool(QByteArrayView group, QByteArrayView key, bool defaultValue) const
 {
-    const QByteArray *raw = value(group, key);
+    const std::optional<QByteArrayView> raw = value(group, key);
     return raw ? toBool(*raw) : defaultValue;
 }
 
-int IniConfig::readInt(const QByteArray &group, const QByteArray &key, int defaultValue) const
+int IniConfig::readInt(QByteArrayView group, QByteArrayView key, int defaultValue) const
 {
-    const QByteArray *raw = value(group, key);
+    const std::optional<QByteArrayView> raw = value(group, key);
     return raw ? toInt(*raw).value_or(defaultValue) : defaultValue;
 }
 
-double IniConfig::readReal(const QByteArray &group, const QByteArray &key, double defaultValue) const
+double IniConfig::readReal(QByteArrayView group, QByteArrayView key, double defaultValue) const
 {
-    const QByteArray *raw = value(group, key);
+    const std::optional<QByteArrayView> raw = value(group, key);
     return raw ? toReal(*raw).value_or(defaultValue) : defaultValue;
 }
 
@@ -310,25 +386,39 @@ QColor IniConfig::toColor(QByteArrayView value, const QColor &defaultValue)
     if (value.isEmpty() || value == "invalid")
         return QColor();
     // "#..." and names go to Qt's parser; what it rejects is an invalid color.
-    if (value.front() == '#' || !value.contains(','))
+    if (value.front() == '#' || !contains(value, ','))
         return QColor::fromString(QUtf8StringView(value.data(), value.size()));
 
-    // "r,g,b" or "r,g,b,a"; anything else falls back to the default.
+    // "r,g,b" or "r,g,b,a" of base-10 integers 0 to 255, blanks around each;
+    // anything else falls back to the default.
     int channels[4];
     int count = 0;
-    qsizetype start = 0;
+    const char *p = value.data();
+    const char *const end = p + value.size();
     while (true) {
         if (count == 4)
             return defaultValue;
-        const qsizetype comma = value.indexOf(',', start);
-        const QByteArrayView part = comma < 0 ? value.sliced(start) : value.sliced(start, comma - start);
-        const std::optional<int> channel = toInt(part);
-        if (!channel || *channel < 0 || *channel > 255)
+        while (p < end && isBlank(*p))
+            ++p;
+        bool negative = false;
+        if (p < end && (*p == '+' || *p == '-'))
+            negative = *p++ == '-';
+        const char *digits = p;
+        int channel = 0;
+        while (p < end && *p >= '0' && *p <= '9') {
+            channel = channel * 10 + (*p++ - '0');
+            if (channel > 255)
+                return defaultValue;
+        }
+        if (p == digits || (negative && channel != 0))
             return defaultValue;
-        channels[count++] = *channel;
-        if (comma < 0)
+        while (p < end && isBlank(*p))
+            ++p;
+        channels[count++] = channel;
+        if (p == end)
             break;
-        start = comma + 1;
+        if (*p++ != ',')
+            return defaultValue;
     }
     if (count < 3)
         return defaultValue;
@@ -348,7 +438,11 @@ bool IniConfig::toBool(QByteArrayView value)
 
 std::optional<int> IniConfig::toInt(QByteArrayView value)
 {
-    value = value.trimmed();
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!value.isEmpty() && blank(value.front()))
+        value = value.sliced(1);
+    while (!value.isEmpty() && blank(value.back()))
+        value.chop(1);
     bool negative = false;
     if (!value.isEmpty() && (value.front() == '+' || value.front() == '-')) {
         negative = value.front() == '-';

@@ -4,10 +4,28 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <QHash>
+#include <QList>
 
+#include <cstring>
 #include <optional>
 
 namespace Lumora {
+
+namespace IniConfigDetail {
+// Hashing over borrowed bytes, cheaper than Qt's for the short keys of
+// these files.
+inline size_t hashBytes(QByteArrayView bytes, size_t seed) noexcept
+{
+    size_t hash = 14695981039346656037ull ^ seed;
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+inline bool sameBytes(QByteArrayView a, QByteArrayView b) noexcept
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+} // namespace IniConfigDetail
 
 // The entries of one or more files in KDE's INI dialect (the format of
 // kdeglobals and of color scheme files), merged in the order they are given:
@@ -18,8 +36,8 @@ namespace Lumora {
 // is named "Colors:View" + subGroupSeparator + "Inactive".
 //
 // Parsing never fails: lines that make no sense are skipped, and a file with
-// more than a hundred such lines is read no further. A plain value, no
-// reference to the files is kept.
+// more than a hundred such lines is read no further. The object keeps its
+// own copy of the bytes it was given; values and keys are views into it.
 class IniConfig
 {
 public:
@@ -34,23 +52,28 @@ public:
     // name of the default QLocale, looked up when the first such entry shows.
     explicit IniConfig(const QByteArray &localeName = QByteArray());
 
+    // Keeps only the entries of these groups and of their sub-groups (the
+    // others read as absent), which spares storing what no one will read.
+    // The names must outlive the object; by default everything is kept.
+    void setGroupFilter(QList<QByteArrayView> groups);
+
     // Reads one file's bytes over what is there. Returns false when the file
     // declared itself immutable as a whole (no later global file may be read).
-    bool merge(QByteArrayView data, FileKind kind = FileKind::Scheme);
+    bool merge(const QByteArray &data, FileKind kind = FileKind::Scheme);
 
-    // The raw value (escapes decoded), or nullptr when no file sets the key
+    // The raw value (escapes decoded), or nothing when no file sets the key
     // in exactly that group. An entry for the current locale wins over the
-    // plain one.
-    const QByteArray *value(const QByteArray &group, const QByteArray &key) const;
+    // plain one. The view lives as long as this object.
+    std::optional<QByteArrayView> value(QByteArrayView group, QByteArrayView key) const;
 
     // True when some file gave a key to the group or to one of its sub-groups.
-    bool hasGroup(const QByteArray &group) const;
+    bool hasGroup(QByteArrayView group) const;
 
     // Typed reads with KDE's conversion rules; absent keys give the default.
-    QColor readColor(const QByteArray &group, const QByteArray &key, const QColor &defaultValue) const;
-    bool readBool(const QByteArray &group, const QByteArray &key, bool defaultValue) const;
-    int readInt(const QByteArray &group, const QByteArray &key, int defaultValue) const;
-    double readReal(const QByteArray &group, const QByteArray &key, double defaultValue) const;
+    QColor readColor(QByteArrayView group, QByteArrayView key, const QColor &defaultValue) const;
+    bool readBool(QByteArrayView group, QByteArrayView key, bool defaultValue) const;
+    int readInt(QByteArrayView group, QByteArrayView key, int defaultValue) const;
+    double readReal(QByteArrayView group, QByteArrayView key, double defaultValue) const;
 
     // The conversions themselves, for a present value.
     static QColor toColor(QByteArrayView value, const QColor &defaultValue);
@@ -59,23 +82,50 @@ public:
     static std::optional<double> toReal(QByteArrayView value);
 
 private:
+    struct GroupName {
+        QByteArrayView bytes;
+        friend bool operator==(GroupName a, GroupName b) noexcept { return IniConfigDetail::sameBytes(a.bytes, b.bytes); }
+        friend size_t qHash(GroupName name, size_t seed) noexcept { return IniConfigDetail::hashBytes(name.bytes, seed); }
+    };
+    struct EntryKey {
+        int group;
+        bool localized;
+        QByteArrayView key;
+        friend bool operator==(const EntryKey &a, const EntryKey &b) noexcept
+        {
+            return a.group == b.group && a.localized == b.localized && IniConfigDetail::sameBytes(a.key, b.key);
+        }
+        friend size_t qHash(const EntryKey &k, size_t seed) noexcept
+        {
+            return IniConfigDetail::hashBytes(k.key, seed ^ (size_t(k.group) << 1 | size_t(k.localized)));
+        }
+    };
+
     struct Entry {
-        QByteArray value;
+        QByteArrayView value;
         int localeRank = 0; // 0 plain, 1 language or "C", 2 full locale name
         bool immutable = false;
         bool deleted = false;
     };
     struct Group {
-        QHash<QByteArray, Entry> entries;
-        QHash<QByteArray, Entry> localized;
+        QByteArrayView name;
+        bool kept = true;
         int liveEntries = 0;
         int immutableSince = -1; // index of the file that locked the group
     };
 
     int localeRank(QByteArrayView tag);
-    void store(Group &group, const QByteArray &key, Entry entry);
+    int groupIndex(QByteArrayView name, bool owned);
+    void store(int group, QByteArrayView key, const Entry &entry);
+    QByteArrayView keep(const QByteArray &bytes);
 
-    QHash<QByteArray, Group> m_groups;
+    // What the views point into: the files' bytes, decoded values and names.
+    QList<QByteArray> m_storage;
+    QList<Group> m_groups;
+    QHash<GroupName, int> m_groupIndex;
+    QHash<EntryKey, Entry> m_entries;
+    QList<QByteArrayView> m_groupFilter;
+    int m_localizedEntries = 0;
     QByteArray m_localeName;
     QByteArray m_language;
     int m_fileCount = 0;

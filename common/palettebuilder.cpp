@@ -6,18 +6,40 @@
 
 namespace Lumora {
 
+namespace {
+
+// The roles of each set that the palette uses.
+constexpr ColorSet::Roles normalRoles = ColorSet::bit(ColorSet::BackgroundNormal) | ColorSet::bit(ColorSet::ForegroundNormal);
+constexpr ColorSet::Roles viewRoles = normalRoles | ColorSet::bit(ColorSet::BackgroundAlternate)
+    | ColorSet::bit(ColorSet::ForegroundInactive) | ColorSet::bit(ColorSet::ForegroundLink)
+    | ColorSet::bit(ColorSet::ForegroundVisited);
+
+} // namespace
+
+QList<QByteArrayView> paletteGroups()
+{
+    return {ColorSet::groupName(ColorSet::View),
+            ColorSet::groupName(ColorSet::Window),
+            ColorSet::groupName(ColorSet::Button),
+            ColorSet::groupName(ColorSet::Selection),
+            ColorSet::groupName(ColorSet::Tooltip),
+            StateEffects::groupName(QPalette::Inactive),
+            StateEffects::groupName(QPalette::Disabled),
+            ColorSet::contrastGroup()};
+}
+
 QPalette buildPalette(const IniConfig &config)
 {
     QPalette palette;
     const double contrast = ColorSet::contrast(config);
-    const ColorSet tooltip(config, ColorSet::Tooltip, QPalette::Active, StateEffects(config, QPalette::Active));
+    const ColorSet tooltip(config, ColorSet::Tooltip, QPalette::Active, StateEffects(config, QPalette::Active), normalRoles);
 
     for (const QPalette::ColorGroup state : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const StateEffects effects(config, state);
-        const ColorSet view(config, ColorSet::View, state, effects);
-        const ColorSet window(config, ColorSet::Window, state, effects);
-        const ColorSet button(config, ColorSet::Button, state, effects);
-        const ColorSet selection(config, ColorSet::Selection, state, effects);
+        const ColorSet view(config, ColorSet::View, state, effects, viewRoles);
+        const ColorSet window(config, ColorSet::Window, state, effects, normalRoles);
+        const ColorSet button(config, ColorSet::Button, state, effects, normalRoles);
+        const ColorSet selection(config, ColorSet::Selection, state, effects, normalRoles);
 
         palette.setColor(state, QPalette::WindowText, window.color(ColorSet::ForegroundNormal));
         palette.setColor(state, QPalette::Window, window.color(ColorSet::BackgroundNormal));
@@ -34,11 +56,12 @@ QPalette buildPalette(const IniConfig &config)
         palette.setColor(state, QPalette::Accent, selection.color(ColorSet::BackgroundNormal));
 #endif
 
-        palette.setColor(state, QPalette::Light, window.shade(ColorSet::LightShade, contrast));
-        palette.setColor(state, QPalette::Midlight, window.shade(ColorSet::MidlightShade, contrast));
-        palette.setColor(state, QPalette::Mid, window.shade(ColorSet::MidShade, contrast));
-        palette.setColor(state, QPalette::Dark, window.shade(ColorSet::DarkShade, contrast));
-        palette.setColor(state, QPalette::Shadow, window.shade(ColorSet::ShadowShade, contrast));
+        const std::array<QColor, ColorSet::shadeCount> shades = window.shades(contrast);
+        palette.setColor(state, QPalette::Light, shades[ColorSet::LightShade]);
+        palette.setColor(state, QPalette::Midlight, shades[ColorSet::MidlightShade]);
+        palette.setColor(state, QPalette::Mid, shades[ColorSet::MidShade]);
+        palette.setColor(state, QPalette::Dark, shades[ColorSet::DarkShade]);
+        palette.setColor(state, QPalette::Shadow, shades[ColorSet::ShadowShade]);
 
         palette.setColor(state, QPalette::AlternateBase, view.color(ColorSet::BackgroundAlternate));
         palette.setColor(state, QPalette::Link, view.color(ColorSet::ForegroundLink));
@@ -49,7 +72,9 @@ QPalette buildPalette(const IniConfig &config)
 
 Style::StatusColors buildStatusColors(const IniConfig &config)
 {
-    const ColorSet window(config, ColorSet::Window, QPalette::Active, StateEffects(config, QPalette::Active));
+    const ColorSet window(config, ColorSet::Window, QPalette::Active, StateEffects(config, QPalette::Active),
+                          ColorSet::bit(ColorSet::ForegroundPositive) | ColorSet::bit(ColorSet::ForegroundNeutral)
+                              | ColorSet::bit(ColorSet::ForegroundNegative));
     return {
         window.color(ColorSet::ForegroundPositive),
         window.color(ColorSet::ForegroundNeutral),

@@ -15,6 +15,9 @@ class IniConfig;
 // values of a default-constructed QPalette.
 QPalette buildPalette(const IniConfig &config);
 
+// The groups the two functions read (with their sub-groups).
+QList<QByteArrayView> paletteGroups();
+
 // Positive, neutral and negative text of the active Window set.
 Style::StatusColors buildStatusColors(const IniConfig &config);
 

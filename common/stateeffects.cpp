@@ -23,24 +23,29 @@ constexpr EffectDefaults disabledDefaults{true, 2, 0.10, 0, 0.0, 1, 0.65, qRgb(5
 
 } // namespace
 
+QByteArrayView StateEffects::groupName(QPalette::ColorGroup state)
+{
+    return state == QPalette::Disabled ? "ColorEffects:Disabled" : "ColorEffects:Inactive";
+}
+
 StateEffects::StateEffects(const IniConfig &config, QPalette::ColorGroup state)
 {
     if (state != QPalette::Inactive && state != QPalette::Disabled)
         return;
     const bool inactive = state == QPalette::Inactive;
     const EffectDefaults &defaults = inactive ? inactiveDefaults : disabledDefaults;
-    const QByteArray group = inactive ? QByteArrayLiteral("ColorEffects:Inactive") : QByteArrayLiteral("ColorEffects:Disabled");
+    const QByteArrayView group = groupName(state);
 
-    if (!config.readBool(group, QByteArrayLiteral("Enable"), defaults.enable))
+    if (!config.readBool(group, "Enable", defaults.enable))
         return;
-    m_intensity = config.readInt(group, QByteArrayLiteral("IntensityEffect"), defaults.intensity);
-    m_intensityAmount = config.readReal(group, QByteArrayLiteral("IntensityAmount"), defaults.intensityAmount);
-    m_color = config.readInt(group, QByteArrayLiteral("ColorEffect"), defaults.color);
-    m_colorAmount = config.readReal(group, QByteArrayLiteral("ColorAmount"), defaults.colorAmount);
-    m_contrast = config.readInt(group, QByteArrayLiteral("ContrastEffect"), defaults.contrast);
-    m_contrastAmount = config.readReal(group, QByteArrayLiteral("ContrastAmount"), defaults.contrastAmount);
+    m_intensity = config.readInt(group, "IntensityEffect", defaults.intensity);
+    m_intensityAmount = config.readReal(group, "IntensityAmount", defaults.intensityAmount);
+    m_color = config.readInt(group, "ColorEffect", defaults.color);
+    m_colorAmount = config.readReal(group, "ColorAmount", defaults.colorAmount);
+    m_contrast = config.readInt(group, "ContrastEffect", defaults.contrast);
+    m_contrastAmount = config.readReal(group, "ContrastAmount", defaults.contrastAmount);
     if (m_color > NoColor)
-        m_effectColor = config.readColor(group, QByteArrayLiteral("Color"), QColor(defaults.effectColor));
+        m_effectColor = config.readColor(group, "Color", QColor(defaults.effectColor));
 }
 
 QColor StateEffects::background(const QColor &color) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QPalette>
 
@@ -15,6 +16,9 @@ class StateEffects
 {
 public:
     StateEffects(const IniConfig &config, QPalette::ColorGroup state);
+
+    // The group of the inactive or the disabled state's effects.
+    static QByteArrayView groupName(QPalette::ColorGroup state);
 
     // Intensity, then color effect.
     QColor background(const QColor &color) const;

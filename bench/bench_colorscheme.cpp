@@ -1,0 +1,100 @@
+// Time of one Style::loadColorScheme: reading the global files and the
+// scheme, parsing, and building the three color groups.
+//
+// Runs with empty XDG configuration directories, so that no kdeglobals of
+// the machine changes the work done.
+
+#include "colorscheme.h"
+#include "iniconfig_p.h"
+#include "palettebuilder_p.h"
+#include "regularfile_p.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString schemePath(const char *name)
+{
+    const QString shipped = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/") + QLatin1StringView(name);
+    if (QFileInfo::exists(shipped))
+        return shipped;
+    return QStringLiteral(LUMORA_SOURCE_DIR "/../shared/colorschemes/") + QLatin1StringView(name);
+}
+
+void loadColorScheme(benchmark::State &state, const char *name)
+{
+    const QString path = schemePath(name);
+    if (!QFileInfo(path).isFile()) {
+        state.SkipWithError("scheme file not found");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Style::loadColorScheme(path));
+}
+
+void parseOnly(benchmark::State &state, const char *name)
+{
+    const std::optional<QByteArray> data = Lumora::readRegularFile(schemePath(name));
+    if (!data) {
+        state.SkipWithError("scheme file not found");
+        return;
+    }
+    for (auto _ : state) {
+        Lumora::IniConfig config;
+        config.merge(*data);
+        benchmark::DoNotOptimize(config);
+    }
+}
+
+void buildOnly(benchmark::State &state, const char *name)
+{
+    const std::optional<QByteArray> data = Lumora::readRegularFile(schemePath(name));
+    if (!data) {
+        state.SkipWithError("scheme file not found");
+        return;
+    }
+    Lumora::IniConfig config;
+    config.merge(*data);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Lumora::buildPalette(config));
+}
+
+void missingFile(benchmark::State &state)
+{
+    const QString path = QStringLiteral("/nonexistent/scheme.colors");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Style::loadColorScheme(path));
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(loadColorScheme, BreezeDark, "BreezeDark.colors")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(parseOnly, BreezeDark, "BreezeDark.colors")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildOnly, BreezeDark, "BreezeDark.colors")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadColorScheme, LumoraDark, "LumoraDark.colors")->Unit(benchmark::kMicrosecond);
+BENCHMARK(missingFile)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir empty;
+    if (!empty.isValid())
+        return 1;
+    for (const char *dir : {"home", "config", "xdg"})
+        QDir(empty.path()).mkpath(QLatin1StringView(dir));
+    qputenv("HOME", QFile::encodeName(empty.filePath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(empty.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(empty.filePath(QStringLiteral("xdg"))));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

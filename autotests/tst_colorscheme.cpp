@@ -1,4 +1,5 @@
 #include "colorscheme.h"
+#include "messagecapture.h"
 #include "colorschemeconfig_p.h"
 #include "colorset_p.h"
 #include "iniconfig_p.h"
@@ -32,40 +33,10 @@ namespace {
 const QString referenceDir = QStringLiteral(LUMORA_SOURCE_DIR "/../shared/colorschemes");
 const QString shippedDir = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes");
 
-// Sets environment variables for its lifetime and puts the old values back.
-class EnvironmentScope
-{
-public:
-    EnvironmentScope() = default;
-    EnvironmentScope(const EnvironmentScope &) = delete;
-    EnvironmentScope &operator=(const EnvironmentScope &) = delete;
-    ~EnvironmentScope()
-    {
-        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
-            if (it->second)
-                qputenv(it->first.constData(), *it->second);
-            else
-                qunsetenv(it->first.constData());
-        }
-    }
-    void set(const char *name, const QString &value)
-    {
-        remember(name);
-        qputenv(name, QFile::encodeName(value));
-    }
-
-private:
-    void remember(const char *name)
-    {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-    }
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
-};
-
 // The XDG directories every test starts from: all empty, so that no
 // kdeglobals of the machine or of the user takes part.
 QTemporaryDir *baseDir = nullptr;
-EnvironmentScope *baseEnvironment = nullptr;
+EnvironmentGuard *baseEnvironment = nullptr;
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -155,6 +126,9 @@ private slots:
     void statusColors_data();
     void statusColors();
 
+    void logsNothing_data();
+    void logsNothing();
+
     void shippedSchemesAreComplete_data();
     void shippedSchemesAreComplete();
     void shippedSchemesGiveTheirPalettes_data();
@@ -171,12 +145,13 @@ void TestColorScheme::initMain()
     baseDir = new QTemporaryDir;
     if (!baseDir->isValid())
         qFatal("cannot create a temporary directory");
-    baseEnvironment = new EnvironmentScope;
-    baseEnvironment->set("HOME", baseDir->filePath(u"home"_s));
-    baseEnvironment->set("XDG_CONFIG_HOME", baseDir->filePath(u"config"_s));
-    baseEnvironment->set("XDG_CONFIG_DIRS", baseDir->filePath(u"xdg"_s));
+    baseEnvironment = new EnvironmentGuard;
+    baseEnvironment->set("HOME", QFile::encodeName(baseDir->filePath(u"home"_s)));
+    baseEnvironment->set("XDG_CONFIG_HOME", QFile::encodeName(baseDir->filePath(u"config"_s)));
+    baseEnvironment->set("XDG_CONFIG_DIRS", QFile::encodeName(baseDir->filePath(u"xdg"_s)));
     // /etc/kde5rc belongs to the machine, not to these tests.
-    baseEnvironment->set("KDE_SKIP_KDERC", u"1"_s);
+    baseEnvironment->set("KDE_SKIP_KDERC", "1");
+    baseEnvironment->set("XDG_RUNTIME_DIR", QFile::encodeName(baseDir->path()));
     for (const char *dir : {"home", "config", "xdg"})
         QDir(baseDir->path()).mkpath(QString::fromLatin1(dir));
 }
@@ -376,9 +351,9 @@ void TestColorScheme::kdeglobalsMerge()
     for (const auto &[path, content] : files)
         writeFile(root.filePath(path), content);
 
-    EnvironmentScope environment;
-    environment.set("XDG_CONFIG_HOME", root.filePath(u"config"_s));
-    environment.set("XDG_CONFIG_DIRS", root.filePath(u"sys1"_s) + u':' + root.filePath(u"sys2"_s));
+    EnvironmentGuard environment;
+    environment.set("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(u"config"_s)));
+    environment.set("XDG_CONFIG_DIRS", QFile::encodeName(root.filePath(u"sys1"_s) + u':' + root.filePath(u"sys2"_s)));
     const QString path = scheme.startsWith(u"rel:"_s) ? scheme.mid(4) : root.filePath(scheme);
 
     // A relative path must not be looked up in the working directory.
@@ -475,8 +450,8 @@ void TestColorScheme::specialFilesReadAsMissing()
     QVERIFY2(dir.isValid(), "cannot create a temporary directory");
     // kdeglobals still counts when the scheme itself is unusable.
     writeFile(dir.filePath(u"config/kdeglobals"_s), "[Colors:Window]\nBackgroundNormal=11,11,11\n");
-    EnvironmentScope environment;
-    environment.set("XDG_CONFIG_HOME", dir.filePath(u"config"_s));
+    EnvironmentGuard environment;
+    environment.set("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"config"_s)));
 
     const QString fifo = dir.filePath(u"scheme.fifo"_s);
     QString path;
@@ -554,6 +529,34 @@ void TestColorScheme::statusColors()
     QCOMPARE(hex(colors.positive), positive);
     QCOMPARE(hex(colors.neutral), neutral);
     QCOMPARE(hex(colors.negative), negative);
+}
+
+void TestColorScheme::logsNothing_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "<missing>" for no file
+
+    QTest::newRow("missing-file") << QByteArray("<missing>");
+    QTest::newRow("rejected-values-and-broken-lines")
+        << QByteArray("; no group\n[Colors:Window\n[Colors:View]\nBackgroundNormal=300,0,0\nForegroundNormal=nosuchcolor\n"
+                      "ForegroundLink=#12345\nForegroundInactive\nBackgroundAlternate=a\\qb\nK[de][fr]=x\n"
+                      "[ColorEffects:Disabled]\nIntensityAmount=x\nColorEffect=9\n");
+    QTest::newRow("binary-junk") << QByteArray("\0\xff\xfe[\x80]\n=\n\x01=\x02\n", 16);
+}
+
+void TestColorScheme::logsNothing()
+{
+    QFETCH(QByteArray, content);
+
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), "cannot create a temporary directory");
+    const QString path = dir.filePath(u"scheme.colors"_s);
+    if (content != "<missing>")
+        writeFile(path, content);
+
+    MessageCapture messages(u"*.debug=true"_s);
+    Style::loadColorScheme(path);
+    Style::loadStatusColors(path);
+    QVERIFY2(messages.lines().isEmpty(), qPrintable(u"unexpected messages:\n"_s + messages.lines().join(u'\n')));
 }
 
 void TestColorScheme::shippedSchemesAreComplete_data()

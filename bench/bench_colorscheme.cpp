@@ -1,8 +1,10 @@
 // Time of one Style::loadColorScheme: reading the global files and the
 // scheme, parsing, and building the three color groups.
 //
-// Runs with empty XDG configuration directories, so that no kdeglobals of
-// the machine changes the work done.
+// Runs inside a QGuiApplication (offscreen), as in the applications that
+// load schemes, with empty XDG configuration directories, so that no
+// kdeglobals of the machine changes the work done. --no-application runs
+// without one: a default QPalette is then built from scratch at every load.
 
 #include "colorscheme.h"
 #include "iniconfig_p.h"
@@ -12,6 +14,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -90,10 +93,21 @@ int main(int argc, char **argv)
     qputenv("HOME", QFile::encodeName(empty.filePath(QStringLiteral("home"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(empty.filePath(QStringLiteral("config"))));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(empty.filePath(QStringLiteral("xdg"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(empty.path()));
 
     benchmark::Initialize(&argc, argv);
+    bool withApplication = true;
+    if (argc > 1 && qstrcmp(argv[argc - 1], "--no-application") == 0) {
+        withApplication = false;
+        --argc;
+    }
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    std::optional<QGuiApplication> application;
+    if (withApplication) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application.emplace(argc, argv);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -27,14 +27,14 @@ QStringList globalConfigFiles()
     const QStringList dirs = configDirectories();
     if (dirs.isEmpty())
         return files;
-    const QString userDir = dirs.first();
-    const QStringList systemDirs = dirs.mid(1);
-    for (const QLatin1StringView name : {QLatin1StringView("system.kdeglobals"), QLatin1StringView("kdeglobals")}) {
-        for (auto it = systemDirs.crbegin(); it != systemDirs.crend(); ++it)
-            files << QDir(*it).filePath(name);
+    // The directories come clean from QStandardPaths: plain joins suffice.
+    const QString &userDir = dirs.first();
+    for (const QLatin1StringView name : {QLatin1StringView("/system.kdeglobals"), QLatin1StringView("/kdeglobals")}) {
+        for (qsizetype i = dirs.size() - 1; i > 0; --i)
+            files << dirs.at(i) + name;
     }
-    files << QDir(userDir).filePath(QStringLiteral("system.kdeglobals"));
-    files << QDir(userDir).filePath(QStringLiteral("kdeglobals"));
+    files << userDir + QLatin1StringView("/system.kdeglobals");
+    files << userDir + QLatin1StringView("/kdeglobals");
     return files;
 }
 
@@ -47,7 +47,7 @@ QStringList colorSchemeFiles(const QString &path)
     const QStringList dirs = configDirectories();
     QStringList files;
     for (auto it = dirs.crbegin(); it != dirs.crend(); ++it)
-        files << QDir(*it).filePath(path);
+        files << *it + u'/' + path;
     return files;
 }
 

@@ -164,9 +164,9 @@ QByteArrayView IniConfig::keep(const QByteArray &bytes)
 
 int IniConfig::groupIndex(QByteArrayView name, bool owned)
 {
-    const auto it = m_groupIndex.constFind(GroupName{name});
-    if (it != m_groupIndex.cend())
-        return *it;
+    if (const int *index = m_groupIndex.find(name))
+        return *index;
+    // The key must stay valid: a name joined from parts is kept first.
     const QByteArrayView stored = owned ? name : keep(name.toByteArray());
     bool kept = m_groupFilter.isEmpty();
     for (const QByteArrayView wanted : std::as_const(m_groupFilter)) {
@@ -176,7 +176,8 @@ int IniConfig::groupIndex(QByteArrayView name, bool owned)
         }
     }
     m_groups.append(Group{stored, kept});
-    m_groupIndex.insert(GroupName{stored}, int(m_groups.size() - 1));
+    bool inserted = false;
+    m_groupIndex.findOrInsert(stored, &inserted) = int(m_groups.size() - 1);
     return int(m_groups.size() - 1);
 }
 
@@ -186,9 +187,9 @@ void IniConfig::store(int group, QByteArrayView key, const Entry &entry)
     if (!info.kept)
         return;
     const EntryKey entryKey{group, entry.localeRank > 0, key};
-    const qsizetype sizeBefore = m_entries.size();
-    Entry &slot = m_entries[entryKey];
-    if (m_entries.size() == sizeBefore) {
+    bool inserted = false;
+    Entry &slot = m_entries.findOrInsert(entryKey, &inserted);
+    if (!inserted) {
         // A language-only entry does not replace one for the full locale.
         if (slot.immutable || entry.localeRank < slot.localeRank)
             return;
@@ -332,18 +333,18 @@ bool IniConfig::merge(const QByteArray &bytes, FileKind kind)
 
 std::optional<QByteArrayView> IniConfig::value(QByteArrayView group, QByteArrayView key) const
 {
-    const auto groupIt = m_groupIndex.constFind(GroupName{group});
-    if (groupIt == m_groupIndex.cend())
+    const int *groupId = m_groupIndex.find(group);
+    if (!groupId)
         return std::nullopt;
     if (m_localizedEntries > 0) {
-        const auto it = m_entries.constFind(EntryKey{*groupIt, true, key});
-        if (it != m_entries.cend() && !it->deleted)
-            return it->value;
+        const Entry *entry = m_entries.find(EntryKey{*groupId, true, key});
+        if (entry && !entry->deleted)
+            return entry->value;
     }
-    const auto it = m_entries.constFind(EntryKey{*groupIt, false, key});
-    if (it == m_entries.cend() || it->deleted)
+    const Entry *entry = m_entries.find(EntryKey{*groupId, false, key});
+    if (!entry || entry->deleted)
         return std::nullopt;
-    return it->value;
+    return entry->value;
 }
 
 bool IniConfig::hasGroup(QByteArrayView group) const

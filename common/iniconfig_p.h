@@ -3,29 +3,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
+#include "flathash_p.h"
+
 #include <QHash>
 #include <QList>
 
-#include <cstring>
 #include <optional>
 
 namespace Lumora {
 
-namespace IniConfigDetail {
-// Hashing over borrowed bytes, cheaper than Qt's for the short keys of
-// these files.
-inline size_t hashBytes(QByteArrayView bytes, size_t seed) noexcept
-{
-    size_t hash = 14695981039346656037ull ^ seed;
-    for (const char c : bytes)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
-inline bool sameBytes(QByteArrayView a, QByteArrayView b) noexcept
-{
-    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-} // namespace IniConfigDetail
 
 // The entries of one or more files in KDE's INI dialect (the format of
 // kdeglobals and of color scheme files), merged in the order they are given:
@@ -82,23 +68,23 @@ public:
     static std::optional<double> toReal(QByteArrayView value);
 
 private:
-    struct GroupName {
-        QByteArrayView bytes;
-        friend bool operator==(GroupName a, GroupName b) noexcept { return IniConfigDetail::sameBytes(a.bytes, b.bytes); }
-        friend size_t qHash(GroupName name, size_t seed) noexcept { return IniConfigDetail::hashBytes(name.bytes, seed); }
-    };
     struct EntryKey {
-        int group;
-        bool localized;
+        int group = -1;
+        bool localized = false;
         QByteArrayView key;
         friend bool operator==(const EntryKey &a, const EntryKey &b) noexcept
         {
-            return a.group == b.group && a.localized == b.localized && IniConfigDetail::sameBytes(a.key, b.key);
+            return a.group == b.group && a.localized == b.localized && a.key == b.key;
         }
-        friend size_t qHash(const EntryKey &k, size_t seed) noexcept
+    };
+    struct EntryKeyHash {
+        size_t operator()(const EntryKey &k, size_t seed) const noexcept
         {
-            return IniConfigDetail::hashBytes(k.key, seed ^ (size_t(k.group) << 1 | size_t(k.localized)));
+            return qHash(k.key, seed ^ (size_t(k.group) << 1 | size_t(k.localized)));
         }
+    };
+    struct NameHash {
+        size_t operator()(QByteArrayView name, size_t seed) const noexcept { return qHash(name, seed); }
     };
 
     struct Entry {
@@ -122,8 +108,8 @@ private:
     // What the views point into: the files' bytes, decoded values and names.
     QList<QByteArray> m_storage;
     QList<Group> m_groups;
-    QHash<GroupName, int> m_groupIndex;
-    QHash<EntryKey, Entry> m_entries;
+    FlatHash<QByteArrayView, int, NameHash> m_groupIndex;
+    FlatHash<EntryKey, Entry, EntryKeyHash> m_entries;
     QList<QByteArrayView> m_groupFilter;
     int m_localizedEntries = 0;
     QByteArray m_localeName;

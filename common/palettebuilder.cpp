@@ -41,31 +41,44 @@ QPalette buildPalette(const IniConfig &config)
         const ColorSet button(config, ColorSet::Button, state, effects, normalRoles);
         const ColorSet selection(config, ColorSet::Selection, state, effects, normalRoles);
 
-        palette.setColor(state, QPalette::WindowText, window.color(ColorSet::ForegroundNormal));
-        palette.setColor(state, QPalette::Window, window.color(ColorSet::BackgroundNormal));
-        palette.setColor(state, QPalette::Base, view.color(ColorSet::BackgroundNormal));
-        palette.setColor(state, QPalette::Text, view.color(ColorSet::ForegroundNormal));
-        palette.setColor(state, QPalette::Button, button.color(ColorSet::BackgroundNormal));
-        palette.setColor(state, QPalette::ButtonText, button.color(ColorSet::ForegroundNormal));
-        palette.setColor(state, QPalette::Highlight, selection.color(ColorSet::BackgroundNormal));
-        palette.setColor(state, QPalette::HighlightedText, selection.color(ColorSet::ForegroundNormal));
-        palette.setColor(state, QPalette::ToolTipBase, tooltip.color(ColorSet::BackgroundNormal));
-        palette.setColor(state, QPalette::ToolTipText, tooltip.color(ColorSet::ForegroundNormal));
-        palette.setColor(state, QPalette::PlaceholderText, view.color(ColorSet::ForegroundInactive));
+        // Inactive and disabled colors often equal the active ones: those
+        // share the active group's brush instead of allocating their own.
+        const auto set = [&palette, state](QPalette::ColorRole role, const QColor &color) {
+            if (state != QPalette::Active) {
+                const QBrush active = palette.brush(QPalette::Active, role);
+                if (active.color() == color) {
+                    palette.setBrush(state, role, active);
+                    return;
+                }
+            }
+            palette.setColor(state, role, color);
+        };
+
+        set(QPalette::WindowText, window.color(ColorSet::ForegroundNormal));
+        set(QPalette::Window, window.color(ColorSet::BackgroundNormal));
+        set(QPalette::Base, view.color(ColorSet::BackgroundNormal));
+        set(QPalette::Text, view.color(ColorSet::ForegroundNormal));
+        set(QPalette::Button, button.color(ColorSet::BackgroundNormal));
+        set(QPalette::ButtonText, button.color(ColorSet::ForegroundNormal));
+        set(QPalette::Highlight, selection.color(ColorSet::BackgroundNormal));
+        set(QPalette::HighlightedText, selection.color(ColorSet::ForegroundNormal));
+        set(QPalette::ToolTipBase, tooltip.color(ColorSet::BackgroundNormal));
+        set(QPalette::ToolTipText, tooltip.color(ColorSet::ForegroundNormal));
+        set(QPalette::PlaceholderText, view.color(ColorSet::ForegroundInactive));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-        palette.setColor(state, QPalette::Accent, selection.color(ColorSet::BackgroundNormal));
+        set(QPalette::Accent, selection.color(ColorSet::BackgroundNormal));
 #endif
 
         const std::array<QColor, ColorSet::shadeCount> shades = window.shades(contrast);
-        palette.setColor(state, QPalette::Light, shades[ColorSet::LightShade]);
-        palette.setColor(state, QPalette::Midlight, shades[ColorSet::MidlightShade]);
-        palette.setColor(state, QPalette::Mid, shades[ColorSet::MidShade]);
-        palette.setColor(state, QPalette::Dark, shades[ColorSet::DarkShade]);
-        palette.setColor(state, QPalette::Shadow, shades[ColorSet::ShadowShade]);
+        set(QPalette::Light, shades[ColorSet::LightShade]);
+        set(QPalette::Midlight, shades[ColorSet::MidlightShade]);
+        set(QPalette::Mid, shades[ColorSet::MidShade]);
+        set(QPalette::Dark, shades[ColorSet::DarkShade]);
+        set(QPalette::Shadow, shades[ColorSet::ShadowShade]);
 
-        palette.setColor(state, QPalette::AlternateBase, view.color(ColorSet::BackgroundAlternate));
-        palette.setColor(state, QPalette::Link, view.color(ColorSet::ForegroundLink));
-        palette.setColor(state, QPalette::LinkVisited, view.color(ColorSet::ForegroundVisited));
+        set(QPalette::AlternateBase, view.color(ColorSet::BackgroundAlternate));
+        set(QPalette::Link, view.color(ColorSet::ForegroundLink));
+        set(QPalette::LinkVisited, view.color(ColorSet::ForegroundVisited));
     }
     return palette;
 }

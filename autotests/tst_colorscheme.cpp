@@ -1,8 +1,8 @@
 #include "colorscheme.h"
-#include "messagecapture.h"
 #include "colorschemeconfig_p.h"
 #include "colorset_p.h"
 #include "iniconfig_p.h"
+#include "messagecapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +77,8 @@ QStringList mismatches(const QPalette &palette, const QStringList &expectations)
     for (const QString &expectation : expectations) {
         const QString where = expectation.section(u'=', 0, 0);
         const QString expected = expectation.section(u'=', 1);
-        const QColor actual = palette.color(groupFromName(where.section(u'/', 0, 0)), roleFromName(where.section(u'/', 1)));
+        const QColor actual
+            = palette.color(groupFromName(where.section(u'/', 0, 0)), roleFromName(where.section(u'/', 1)));
         if (hex(actual) != expected)
             wrong << u"%1: %2, expected %3"_s.arg(where, hex(actual), expected);
     }
@@ -98,8 +99,7 @@ double wcagContrast(const QColor &a, const QColor &b)
 
 } // namespace
 
-class TestColorScheme : public QObject
-{
+class TestColorScheme : public QObject {
     Q_OBJECT
 
 public:
@@ -152,7 +152,7 @@ void TestColorScheme::initMain()
     // /etc/kde5rc belongs to the machine, not to these tests.
     baseEnvironment->set("KDE_SKIP_KDERC", "1");
     baseEnvironment->set("XDG_RUNTIME_DIR", QFile::encodeName(baseDir->path()));
-    for (const char *dir : {"home", "config", "xdg"})
+    for (const char *dir : { "home", "config", "xdg" })
         QDir(baseDir->path()).mkpath(QString::fromLatin1(dir));
 }
 
@@ -179,7 +179,7 @@ void TestColorScheme::matchesKdeReference_data()
     if (!QFileInfo::exists(referenceDir + u"/reference"_s))
         QSKIP(qPrintable(u"KDE's reference palettes are not at %1: nothing to compare with"_s.arg(referenceDir)));
 
-    const QStringList schemes = QDir(referenceDir).entryList({u"*.colors"_s}, QDir::Files, QDir::Name);
+    const QStringList schemes = QDir(referenceDir).entryList({ u"*.colors"_s }, QDir::Files, QDir::Name);
     QVERIFY2(!schemes.isEmpty(), "the reference folder holds no scheme files");
     for (const QString &scheme : schemes) {
         const QString reference = referenceDir + u"/reference/"_s + QFileInfo(scheme).completeBaseName() + u".json"_s;
@@ -207,11 +207,11 @@ void TestColorScheme::matchesKdeReference()
     // luma in the tint bisection move three Norway roles by one step, and an
     // invalid selection color no longer tints the inactive selection.
     const QString schemeName = QFileInfo(schemePath).fileName();
-    const QHash<QString, QString> kf6Values{
-        {u"Norway.colors/Disabled/Window"_s, u"#ffd8cbb6"_s},
-        {u"Norway.colors/Disabled/Highlight"_s, u"#ffd8cbb6"_s},
-        {u"Norway.colors/Disabled/AlternateBase"_s, u"#ffe0d5c4"_s},
-        {u"edge-invalid-selection.colors/Inactive/Highlight"_s, u"#ffeff0f1"_s},
+    const QHash<QString, QString> kf6Values {
+        { u"Norway.colors/Disabled/Window"_s, u"#ffd8cbb6"_s },
+        { u"Norway.colors/Disabled/Highlight"_s, u"#ffd8cbb6"_s },
+        { u"Norway.colors/Disabled/AlternateBase"_s, u"#ffe0d5c4"_s },
+        { u"edge-invalid-selection.colors/Inactive/Highlight"_s, u"#ffeff0f1"_s },
     };
 
     const QPalette palette = Style::loadColorScheme(schemePath);
@@ -220,7 +220,7 @@ void TestColorScheme::matchesKdeReference()
     int compared = 0;
     const QJsonObject groups = reference.value(u"palette"_s).toObject();
     const QJsonObject kf6Additions = reference.value(u"kf6Additions"_s).toObject();
-    for (const QString &groupName : {u"Active"_s, u"Inactive"_s, u"Disabled"_s}) {
+    for (const QString &groupName : { u"Active"_s, u"Inactive"_s, u"Disabled"_s }) {
         const QJsonObject roles = groups.value(groupName).toObject();
         QVERIFY2(!roles.isEmpty(), qPrintable(u"the reference has no group "_s + groupName));
         QStringList roleNames = roles.keys();
@@ -247,7 +247,8 @@ void TestColorScheme::matchesKdeReference()
             const QColor actual = palette.color(groupFromName(groupName), roleFromName(roleName));
             ++compared;
             if (actual.isValid() != expectValid)
-                wrong << u"%1/%2: %3, expected %4"_s.arg(groupName, roleName, hex(actual), expectValid ? expected : u"invalid"_s);
+                wrong << u"%1/%2: %3, expected %4"_s.arg(
+                    groupName, roleName, hex(actual), expectValid ? expected : u"invalid"_s);
             else if (expectValid && actual.name(QColor::HexArgb) != expected)
                 wrong << u"%1/%2: %3, expected %4"_s.arg(groupName, roleName, hex(actual), expected);
         }
@@ -272,72 +273,72 @@ void TestColorScheme::kdeglobalsMerge_data()
     const QString schemeFile = u"schemes/test.colors"_s;
 
     QTest::newRow("kdeglobals-fills-keys-the-scheme-lacks")
-        << FileList{{u"config/kdeglobals"_s, window + "ForegroundNormal=200,0,0\n"},
-                    {schemeFile, window + "BackgroundNormal=10,20,30\n"}}
-        << schemeFile << QStringList{u"Active/WindowText=#ffc80000"_s, u"Active/Window=#ff0a141e"_s};
+        << FileList { { u"config/kdeglobals"_s, window + "ForegroundNormal=200,0,0\n" },
+               { schemeFile, window + "BackgroundNormal=10,20,30\n" } }
+        << schemeFile << QStringList { u"Active/WindowText=#ffc80000"_s, u"Active/Window=#ff0a141e"_s };
     QTest::newRow("scheme-wins-over-kdeglobals")
-        << FileList{{u"config/kdeglobals"_s, window + "BackgroundNormal=1,1,1\nForegroundNormal=2,2,2\n"},
-                    {schemeFile, window + "BackgroundNormal=10,20,30\nForegroundNormal=40,50,60\n"}}
-        << schemeFile << QStringList{u"Active/Window=#ff0a141e"_s, u"Active/WindowText=#ff28323c"_s};
+        << FileList { { u"config/kdeglobals"_s, window + "BackgroundNormal=1,1,1\nForegroundNormal=2,2,2\n" },
+               { schemeFile, window + "BackgroundNormal=10,20,30\nForegroundNormal=40,50,60\n" } }
+        << schemeFile << QStringList { u"Active/Window=#ff0a141e"_s, u"Active/WindowText=#ff28323c"_s };
     QTest::newRow("kdeglobals-inactive-subgroup-replaces-scheme-group")
-        << FileList{{u"config/kdeglobals"_s, "[Colors:View][Inactive]\nBackgroundNormal=50,60,70\n"},
-                    {schemeFile, "[Colors:View]\nBackgroundNormal=10,20,30\nForegroundNormal=40,50,60\n"}}
+        << FileList { { u"config/kdeglobals"_s, "[Colors:View][Inactive]\nBackgroundNormal=50,60,70\n" },
+               { schemeFile, "[Colors:View]\nBackgroundNormal=10,20,30\nForegroundNormal=40,50,60\n" } }
         << schemeFile
-        << QStringList{u"Active/Base=#ff0a141e"_s, u"Inactive/Base=#ff323c46"_s,
-                       // the sub-group does not inherit: the default text color
-                       u"Inactive/Text=#ff232629"_s, u"Active/Text=#ff28323c"_s};
+        << QStringList { u"Active/Base=#ff0a141e"_s, u"Inactive/Base=#ff323c46"_s,
+               // the sub-group does not inherit: the default text color
+               u"Inactive/Text=#ff232629"_s, u"Active/Text=#ff28323c"_s };
     QTest::newRow("scheme-inactive-subgroup-wins-over-kdeglobals-one")
-        << FileList{{u"config/kdeglobals"_s, "[Colors:View][Inactive]\nBackgroundNormal=50,60,70\n"},
-                    {schemeFile, "[Colors:View][Inactive]\nBackgroundNormal=1,2,3\n"}}
-        << schemeFile << QStringList{u"Inactive/Base=#ff010203"_s};
+        << FileList { { u"config/kdeglobals"_s, "[Colors:View][Inactive]\nBackgroundNormal=50,60,70\n" },
+               { schemeFile, "[Colors:View][Inactive]\nBackgroundNormal=1,2,3\n" } }
+        << schemeFile << QStringList { u"Inactive/Base=#ff010203"_s };
     QTest::newRow("kdeglobals-effects-apply-to-scheme")
-        << FileList{{u"config/kdeglobals"_s, "[ColorEffects:Disabled]\nEnable=false\n"},
-                    {schemeFile, window + "ForegroundNormal=40,50,60\n"}}
-        << schemeFile << QStringList{u"Disabled/WindowText=#ff28323c"_s};
+        << FileList { { u"config/kdeglobals"_s, "[ColorEffects:Disabled]\nEnable=false\n" },
+               { schemeFile, window + "ForegroundNormal=40,50,60\n" } }
+        << schemeFile << QStringList { u"Disabled/WindowText=#ff28323c"_s };
     QTest::newRow("user-kdeglobals-beats-system-kdeglobals")
-        << FileList{{u"sys1/kdeglobals"_s, window + "BackgroundNormal=1,1,1\n"},
-                    {u"config/kdeglobals"_s, window + "BackgroundNormal=2,2,2\n"}}
-        << schemeFile << QStringList{u"Active/Window=#ff020202"_s};
+        << FileList { { u"sys1/kdeglobals"_s, window + "BackgroundNormal=1,1,1\n" },
+               { u"config/kdeglobals"_s, window + "BackgroundNormal=2,2,2\n" } }
+        << schemeFile << QStringList { u"Active/Window=#ff020202"_s };
     QTest::newRow("first-system-dir-beats-later-ones")
-        << FileList{{u"sys1/kdeglobals"_s, window + "BackgroundNormal=3,3,3\n"},
-                    {u"sys2/kdeglobals"_s, window + "BackgroundNormal=4,4,4\nForegroundNormal=5,5,5\n"}}
-        << schemeFile << QStringList{u"Active/Window=#ff030303"_s, u"Active/WindowText=#ff050505"_s};
+        << FileList { { u"sys1/kdeglobals"_s, window + "BackgroundNormal=3,3,3\n" },
+               { u"sys2/kdeglobals"_s, window + "BackgroundNormal=4,4,4\nForegroundNormal=5,5,5\n" } }
+        << schemeFile << QStringList { u"Active/Window=#ff030303"_s, u"Active/WindowText=#ff050505"_s };
     QTest::newRow("kdeglobals-beats-system.kdeglobals")
-        << FileList{{u"sys1/system.kdeglobals"_s, window + "BackgroundNormal=5,5,5\nForegroundNormal=7,7,7\n"},
-                    {u"sys1/kdeglobals"_s, window + "BackgroundNormal=6,6,6\n"}}
-        << schemeFile << QStringList{u"Active/Window=#ff060606"_s, u"Active/WindowText=#ff070707"_s};
+        << FileList { { u"sys1/system.kdeglobals"_s, window + "BackgroundNormal=5,5,5\nForegroundNormal=7,7,7\n" },
+               { u"sys1/kdeglobals"_s, window + "BackgroundNormal=6,6,6\n" } }
+        << schemeFile << QStringList { u"Active/Window=#ff060606"_s, u"Active/WindowText=#ff070707"_s };
     QTest::newRow("user-system.kdeglobals-beats-system-kdeglobals")
-        << FileList{{u"sys1/kdeglobals"_s, window + "BackgroundNormal=6,6,6\n"},
-                    {u"config/system.kdeglobals"_s, window + "BackgroundNormal=7,7,7\n"}}
-        << schemeFile << QStringList{u"Active/Window=#ff070707"_s};
+        << FileList { { u"sys1/kdeglobals"_s, window + "BackgroundNormal=6,6,6\n" },
+               { u"config/system.kdeglobals"_s, window + "BackgroundNormal=7,7,7\n" } }
+        << schemeFile << QStringList { u"Active/Window=#ff070707"_s };
     QTest::newRow("immutable-key-in-kdeglobals-beats-scheme")
-        << FileList{{u"config/kdeglobals"_s, window + "BackgroundNormal[$i]=8,8,8\n"},
-                    {schemeFile, window + "BackgroundNormal=10,20,30\nForegroundNormal=40,50,60\n"}}
-        << schemeFile << QStringList{u"Active/Window=#ff080808"_s, u"Active/WindowText=#ff28323c"_s};
+        << FileList { { u"config/kdeglobals"_s, window + "BackgroundNormal[$i]=8,8,8\n" },
+               { schemeFile, window + "BackgroundNormal=10,20,30\nForegroundNormal=40,50,60\n" } }
+        << schemeFile << QStringList { u"Active/Window=#ff080808"_s, u"Active/WindowText=#ff28323c"_s };
     QTest::newRow("immutable-group-in-kdeglobals-locks-whole-group")
-        << FileList{{u"config/kdeglobals"_s, "[Colors:Window][$i]\nBackgroundNormal=8,8,8\n"},
-                    {schemeFile, window + "BackgroundNormal=10,20,30\nForegroundNormal=40,50,60\n"}}
-        << schemeFile << QStringList{u"Active/Window=#ff080808"_s, u"Active/WindowText=#ff232629"_s};
+        << FileList { { u"config/kdeglobals"_s, "[Colors:Window][$i]\nBackgroundNormal=8,8,8\n" },
+               { schemeFile, window + "BackgroundNormal=10,20,30\nForegroundNormal=40,50,60\n" } }
+        << schemeFile << QStringList { u"Active/Window=#ff080808"_s, u"Active/WindowText=#ff232629"_s };
     QTest::newRow("immutable-file-ends-global-files")
-        << FileList{{u"sys1/kdeglobals"_s, "[$i]\n" + window + "BackgroundNormal=9,9,9\n"},
-                    {u"config/kdeglobals"_s, window + "BackgroundNormal=2,2,2\nForegroundNormal=2,2,2\n"}}
-        << schemeFile << QStringList{u"Active/Window=#ff090909"_s, u"Active/WindowText=#ff232629"_s};
+        << FileList { { u"sys1/kdeglobals"_s, "[$i]\n" + window + "BackgroundNormal=9,9,9\n" },
+               { u"config/kdeglobals"_s, window + "BackgroundNormal=2,2,2\nForegroundNormal=2,2,2\n" } }
+        << schemeFile << QStringList { u"Active/Window=#ff090909"_s, u"Active/WindowText=#ff232629"_s };
     QTest::newRow("deleted-key-falls-back-to-default")
-        << FileList{{u"sys1/kdeglobals"_s, window + "BackgroundNormal=1,1,1\n"},
-                    {u"config/kdeglobals"_s, window + "BackgroundNormal[$d]=\n"}}
-        << schemeFile << QStringList{u"Active/Window=#ffeff0f1"_s};
+        << FileList { { u"sys1/kdeglobals"_s, window + "BackgroundNormal=1,1,1\n" },
+               { u"config/kdeglobals"_s, window + "BackgroundNormal[$d]=\n" } }
+        << schemeFile << QStringList { u"Active/Window=#ffeff0f1"_s };
     QTest::newRow("missing-scheme-still-gets-kdeglobals")
-        << FileList{{u"config/kdeglobals"_s, window + "BackgroundNormal=11,11,11\n"}}
-        << u"schemes/absent.colors"_s << QStringList{u"Active/Window=#ff0b0b0b"_s, u"Active/Base=#ffffffff"_s};
+        << FileList { { u"config/kdeglobals"_s, window + "BackgroundNormal=11,11,11\n" } } << u"schemes/absent.colors"_s
+        << QStringList { u"Active/Window=#ff0b0b0b"_s, u"Active/Base=#ffffffff"_s };
     QTest::newRow("relative-path-is-found-in-user-config-dir")
-        << FileList{{u"config/rel.colors"_s, window + "BackgroundNormal=11,11,11\n"},
-                    {u"rel.colors"_s, window + "BackgroundNormal=99,99,99\n"}}
-        << u"rel:rel.colors"_s << QStringList{u"Active/Window=#ff0b0b0b"_s};
+        << FileList { { u"config/rel.colors"_s, window + "BackgroundNormal=11,11,11\n" },
+               { u"rel.colors"_s, window + "BackgroundNormal=99,99,99\n" } }
+        << u"rel:rel.colors"_s << QStringList { u"Active/Window=#ff0b0b0b"_s };
     QTest::newRow("relative-path-cascades-over-system-copies")
-        << FileList{{u"sys2/rel.colors"_s, window + "BackgroundNormal=14,14,14\nDecorationFocus=1,1,1\n"},
-                    {u"sys1/rel.colors"_s, window + "BackgroundNormal=12,12,12\nForegroundNormal=13,13,13\n"},
-                    {u"config/rel.colors"_s, window + "BackgroundNormal=11,11,11\n"}}
-        << u"rel:rel.colors"_s << QStringList{u"Active/Window=#ff0b0b0b"_s, u"Active/WindowText=#ff0d0d0d"_s};
+        << FileList { { u"sys2/rel.colors"_s, window + "BackgroundNormal=14,14,14\nDecorationFocus=1,1,1\n" },
+               { u"sys1/rel.colors"_s, window + "BackgroundNormal=12,12,12\nForegroundNormal=13,13,13\n" },
+               { u"config/rel.colors"_s, window + "BackgroundNormal=11,11,11\n" } }
+        << u"rel:rel.colors"_s << QStringList { u"Active/Window=#ff0b0b0b"_s, u"Active/WindowText=#ff0d0d0d"_s };
 }
 
 void TestColorScheme::kdeglobalsMerge()
@@ -378,21 +379,38 @@ void TestColorScheme::iniSyntax_data()
     for (int i = 0; i < 99; ++i)
         junk += "not an entry\n";
 
-    QTest::newRow("entry-for-current-language-wins") << QByteArray("de_DE") << QByteArray("[G]\nK[de]=x\nK=y\n") << QByteArray("G") << QByteArray("x");
-    QTest::newRow("full-locale-beats-language") << QByteArray("de_DE") << QByteArray("[G]\nK[de_DE]=a\nK[de]=b\n") << QByteArray("G") << QByteArray("a");
-    QTest::newRow("other-locale-ignored") << QByteArray("de_DE") << QByteArray("[G]\nK[fr]=x\nK=y\n") << QByteArray("G") << QByteArray("y");
-    QTest::newRow("C-entry-is-american-english") << QByteArray("en_US") << QByteArray("[G]\nK=y\nK[C]=x\n") << QByteArray("G") << QByteArray("x");
-    QTest::newRow("two-locale-tags-drop-line") << QByteArray("de_DE") << QByteArray("[G]\nK=y\nK[de][fr]=x\n") << QByteArray("G") << QByteArray("y");
-    QTest::newRow("deleted-key-is-absent") << QByteArray("C") << QByteArray("[G]\nK=y\nK[$d]=\n") << QByteArray("G") << absent;
-    QTest::newRow("byte-order-mark-hides-first-header") << QByteArray("C") << QByteArray("\xef\xbb\xbf[G]\nK=v\n") << QByteArray("G") << absent;
-    QTest::newRow("sub-group-header") << QByteArray("C") << QByteArray("[A][B]\nK=v\n") << QByteArray("A\x1d" "B") << QByteArray("v");
-    QTest::newRow("escape-in-group-name") << QByteArray("C") << QByteArray("[A\\x42]\nK=v\n") << QByteArray("AB") << QByteArray("v");
-    QTest::newRow("list-escapes-kept") << QByteArray("C") << QByteArray("[G]\nK=a\\;b\\,c\n") << QByteArray("G") << QByteArray("a\\;b\\,c");
-    QTest::newRow("unknown-escape-kept") << QByteArray("C") << QByteArray("[G]\nK=a\\qb\n") << QByteArray("G") << QByteArray("a\\qb");
-    QTest::newRow("escaped-blanks-trimmed") << QByteArray("C") << QByteArray("[G]\nK=\\s x \\s\n") << QByteArray("G") << QByteArray("x");
-    QTest::newRow("99-bad-lines-still-read") << QByteArray("C") << junk + "[G]\nK=v\n" << QByteArray("G") << QByteArray("v");
-    QTest::newRow("100-bad-lines-end-the-file") << QByteArray("C") << junk + "one more\n[G]\nK=v\n" << QByteArray("G") << absent;
-    QTest::newRow("nul-byte-in-value-kept") << QByteArray("C") << QByteArray("[G]\nK=a\\x00b\n") << QByteArray("G") << QByteArray("a\0b", 3);
+    QTest::newRow("entry-for-current-language-wins")
+        << QByteArray("de_DE") << QByteArray("[G]\nK[de]=x\nK=y\n") << QByteArray("G") << QByteArray("x");
+    QTest::newRow("full-locale-beats-language")
+        << QByteArray("de_DE") << QByteArray("[G]\nK[de_DE]=a\nK[de]=b\n") << QByteArray("G") << QByteArray("a");
+    QTest::newRow("other-locale-ignored")
+        << QByteArray("de_DE") << QByteArray("[G]\nK[fr]=x\nK=y\n") << QByteArray("G") << QByteArray("y");
+    QTest::newRow("C-entry-is-american-english")
+        << QByteArray("en_US") << QByteArray("[G]\nK=y\nK[C]=x\n") << QByteArray("G") << QByteArray("x");
+    QTest::newRow("two-locale-tags-drop-line")
+        << QByteArray("de_DE") << QByteArray("[G]\nK=y\nK[de][fr]=x\n") << QByteArray("G") << QByteArray("y");
+    QTest::newRow("deleted-key-is-absent")
+        << QByteArray("C") << QByteArray("[G]\nK=y\nK[$d]=\n") << QByteArray("G") << absent;
+    QTest::newRow("byte-order-mark-hides-first-header")
+        << QByteArray("C") << QByteArray("\xef\xbb\xbf[G]\nK=v\n") << QByteArray("G") << absent;
+    QTest::newRow("sub-group-header") << QByteArray("C") << QByteArray("[A][B]\nK=v\n")
+                                      << QByteArray("A\x1d"
+                                                    "B")
+                                      << QByteArray("v");
+    QTest::newRow("escape-in-group-name")
+        << QByteArray("C") << QByteArray("[A\\x42]\nK=v\n") << QByteArray("AB") << QByteArray("v");
+    QTest::newRow("list-escapes-kept") << QByteArray("C") << QByteArray("[G]\nK=a\\;b\\,c\n") << QByteArray("G")
+                                       << QByteArray("a\\;b\\,c");
+    QTest::newRow("unknown-escape-kept") << QByteArray("C") << QByteArray("[G]\nK=a\\qb\n") << QByteArray("G")
+                                         << QByteArray("a\\qb");
+    QTest::newRow("escaped-blanks-trimmed")
+        << QByteArray("C") << QByteArray("[G]\nK=\\s x \\s\n") << QByteArray("G") << QByteArray("x");
+    QTest::newRow("99-bad-lines-still-read") << QByteArray("C") << junk + "[G]\nK=v\n"
+                                             << QByteArray("G") << QByteArray("v");
+    QTest::newRow("100-bad-lines-end-the-file") << QByteArray("C") << junk + "one more\n[G]\nK=v\n"
+                                                << QByteArray("G") << absent;
+    QTest::newRow("nul-byte-in-value-kept")
+        << QByteArray("C") << QByteArray("[G]\nK=a\\x00b\n") << QByteArray("G") << QByteArray("a\0b", 3);
 }
 
 void TestColorScheme::iniSyntax()
@@ -496,17 +514,17 @@ void TestColorScheme::statusColors_data()
     QTest::addColumn<QString>("neutral");
     QTest::addColumn<QString>("negative");
 
-    QTest::newRow("window-set-values")
-        << QByteArray("[Colors:Window]\nForegroundPositive=0,160,0\nForegroundNeutral=200,150,0\nForegroundNegative=190,0,0\n"
-                      "[Colors:View]\nForegroundPositive=1,1,1\nForegroundNeutral=1,1,1\nForegroundNegative=1,1,1\n")
-        << u"#ff00a000"_s << u"#ffc89600"_s << u"#ffbe0000"_s;
+    QTest::newRow("window-set-values") << QByteArray(
+        "[Colors:Window]\nForegroundPositive=0,160,0\nForegroundNeutral=200,150,0\nForegroundNegative=190,0,0\n"
+        "[Colors:View]\nForegroundPositive=1,1,1\nForegroundNeutral=1,1,1\nForegroundNegative=1,1,1\n")
+                                       << u"#ff00a000"_s << u"#ffc89600"_s << u"#ffbe0000"_s;
     QTest::newRow("defaults-when-absent") << QByteArray() << u"#ff27ae60"_s << u"#fff67400"_s << u"#ffda4453"_s;
     QTest::newRow("other-sets-do-not-count")
         << QByteArray("[Colors:View]\nForegroundPositive=1,1,1\n[Colors:Selection]\nForegroundNegative=2,2,2\n")
         << u"#ff27ae60"_s << u"#fff67400"_s << u"#ffda4453"_s;
     QTest::newRow("alpha-and-invalid-kept")
-        << QByteArray("[Colors:Window]\nForegroundPositive=0,160,0,128\nForegroundNegative=invalid\n")
-        << u"#8000a000"_s << u"#fff67400"_s << u"invalid"_s;
+        << QByteArray("[Colors:Window]\nForegroundPositive=0,160,0,128\nForegroundNegative=invalid\n") << u"#8000a000"_s
+        << u"#fff67400"_s << u"invalid"_s;
     QTest::newRow("inactive-effects-do-not-apply")
         << QByteArray("[ColorEffects:Inactive]\nEnable=true\nIntensityEffect=2\nIntensityAmount=0.5\n"
                       "[Colors:Window]\nForegroundPositive=0,160,0\n")
@@ -536,10 +554,15 @@ void TestColorScheme::logsNothing_data()
     QTest::addColumn<QByteArray>("content"); // "<missing>" for no file
 
     QTest::newRow("missing-file") << QByteArray("<missing>");
-    QTest::newRow("rejected-values-and-broken-lines")
-        << QByteArray("; no group\n[Colors:Window\n[Colors:View]\nBackgroundNormal=300,0,0\nForegroundNormal=nosuchcolor\n"
-                      "ForegroundLink=#12345\nForegroundInactive\nBackgroundAlternate=a\\qb\nK[de][fr]=x\n"
-                      "[ColorEffects:Disabled]\nIntensityAmount=x\nColorEffect=9\n");
+    QTest::newRow("rejected-values-and-broken-lines") << QByteArray(
+        "; no group\n[Colors:Window\n[Colors:View]\nBackgroundNormal=300,0,0\nForegroundNormal=nosuchcolor\n"
+        "ForegroundLink=#12345\nForegroundInactive\nBackgroundAlternate=a\\qb\nK[de][fr]=x\n"
+        "[ColorEffects:Disabled]\nIntensityAmount=x\nColorEffect=9\n");
+    QTest::newRow("extreme-effect-amounts") << QByteArray(
+        "[ColorEffects:Inactive]\nEnable=true\nChangeSelectionColor=true\nIntensityEffect=3\nIntensityAmount=nan\n"
+        "ColorEffect=3\nColorAmount=-1e308\nContrastEffect=2\nContrastAmount=inf\nColor=0,0,0,0\n"
+        "[ColorEffects:Disabled]\nIntensityEffect=1\nIntensityAmount=-inf\nColorEffect=2\nColorAmount=1e-320\n"
+        "[Colors:Selection]\nBackgroundNormal=0,0,0,0\n[KDE]\ncontrast=-2147483648\n");
     QTest::newRow("binary-junk") << QByteArray("\0\xff\xfe[\x80]\n=\n\x01=\x02\n", 16);
 }
 
@@ -562,7 +585,7 @@ void TestColorScheme::logsNothing()
 void TestColorScheme::shippedSchemesAreComplete_data()
 {
     QTest::addColumn<QString>("path");
-    for (const char *name : {"LumoraLight", "LumoraDark", "LumoraHighContrast"})
+    for (const char *name : { "LumoraLight", "LumoraDark", "LumoraHighContrast" })
         QTest::newRow(name) << shippedDir + u'/' + QLatin1StringView(name) + u".colors"_s;
 }
 
@@ -577,8 +600,8 @@ void TestColorScheme::shippedSchemesAreComplete()
 
     // Nothing may fall back to KDE's built-in (Breeze) colors.
     QStringList missing;
-    for (const char *group : {"Colors:View", "Colors:Window", "Colors:Button", "Colors:Selection", "Colors:Tooltip",
-                              "Colors:Complementary", "Colors:Header"}) {
+    for (const char *group : { "Colors:View", "Colors:Window", "Colors:Button", "Colors:Selection", "Colors:Tooltip",
+             "Colors:Complementary", "Colors:Header" }) {
         for (int role = 0; role < Lumora::ColorSet::roleCount; ++role) {
             const char *key = Lumora::ColorSet::keyName(Lumora::ColorSet::Role(role));
             const std::optional<QByteArrayView> value = config.value(group, key);
@@ -586,9 +609,9 @@ void TestColorScheme::shippedSchemesAreComplete()
                 missing << u"[%1] %2"_s.arg(QLatin1StringView(group), QLatin1StringView(key));
         }
     }
-    for (const char *group : {"ColorEffects:Inactive", "ColorEffects:Disabled"}) {
-        for (const char *key : {"Enable", "IntensityEffect", "IntensityAmount", "ColorEffect", "ColorAmount", "ContrastEffect",
-                                "ContrastAmount", "Color"}) {
+    for (const char *group : { "ColorEffects:Inactive", "ColorEffects:Disabled" }) {
+        for (const char *key : { "Enable", "IntensityEffect", "IntensityAmount", "ColorEffect", "ColorAmount",
+                 "ContrastEffect", "ContrastAmount", "Color" }) {
             if (!config.value(group, key))
                 missing << u"[%1] %2"_s.arg(QLatin1StringView(group), QLatin1StringView(key));
         }
@@ -608,32 +631,21 @@ void TestColorScheme::shippedSchemesGiveTheirPalettes_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("light") << shippedDir + u"/LumoraLight.colors"_s
-                           << QStringList{u"Active/Window=#fff2f0ec"_s,
-                                          u"Active/WindowText=#ff24262a"_s,
-                                          u"Active/Base=#fffcfbf9"_s,
-                                          u"Active/Highlight=#ff00777a"_s,
-                                          u"Active/HighlightedText=#ffffffff"_s,
-                                          u"Active/Button=#ffebe8e3"_s,
-                                          u"Active/Link=#ff005ea0"_s,
-                                          u"Active/PlaceholderText=#ff6a6e75"_s,
-                                          u"Inactive/Window=#fff2f0ec"_s,
-                                          u"Inactive/Highlight=#ffc8e2e2"_s,
-                                          u"Inactive/HighlightedText=#ff24262a"_s,
-                                          // desaturated and faded towards the window
-                                          u"Disabled/WindowText=#ff9f9f9f"_s};
+                           << QStringList { u"Active/Window=#fff2f0ec"_s, u"Active/WindowText=#ff24262a"_s,
+                                  u"Active/Base=#fffcfbf9"_s, u"Active/Highlight=#ff00777a"_s,
+                                  u"Active/HighlightedText=#ffffffff"_s, u"Active/Button=#ffebe8e3"_s,
+                                  u"Active/Link=#ff005ea0"_s, u"Active/PlaceholderText=#ff6a6e75"_s,
+                                  u"Inactive/Window=#fff2f0ec"_s, u"Inactive/Highlight=#ffc8e2e2"_s,
+                                  u"Inactive/HighlightedText=#ff24262a"_s,
+                                  // desaturated and faded towards the window
+                                  u"Disabled/WindowText=#ff9f9f9f"_s };
     QTest::newRow("dark") << shippedDir + u"/LumoraDark.colors"_s
-                          << QStringList{u"Active/Window=#ff24272c"_s,
-                                         u"Active/WindowText=#ffe6e4e0"_s,
-                                         u"Active/Base=#ff1c1e22"_s,
-                                         u"Active/Highlight=#ff00777a"_s,
-                                         u"Active/HighlightedText=#ffffffff"_s,
-                                         u"Active/Link=#ff5aaafa"_s,
-                                         u"Active/PlaceholderText=#ff969aa0"_s,
-                                         u"Active/ToolTipBase=#ff2e3239"_s,
-                                         u"Inactive/Window=#ff24272c"_s,
-                                         u"Inactive/Highlight=#ff18484a"_s,
-                                         u"Inactive/HighlightedText=#ffe6e4e0"_s,
-                                         u"Disabled/WindowText=#ff727373"_s};
+                          << QStringList { u"Active/Window=#ff24272c"_s, u"Active/WindowText=#ffe6e4e0"_s,
+                                 u"Active/Base=#ff1c1e22"_s, u"Active/Highlight=#ff00777a"_s,
+                                 u"Active/HighlightedText=#ffffffff"_s, u"Active/Link=#ff5aaafa"_s,
+                                 u"Active/PlaceholderText=#ff969aa0"_s, u"Active/ToolTipBase=#ff2e3239"_s,
+                                 u"Inactive/Window=#ff24272c"_s, u"Inactive/Highlight=#ff18484a"_s,
+                                 u"Inactive/HighlightedText=#ffe6e4e0"_s, u"Disabled/WindowText=#ff727373"_s };
 }
 
 void TestColorScheme::shippedSchemesGiveTheirPalettes()
@@ -661,19 +673,23 @@ void TestColorScheme::shippedSchemesAreLegible()
 
     const QPalette palette = Style::loadColorScheme(path);
     const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
-        {QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base},
-        {QPalette::Text, QPalette::AlternateBase}, {QPalette::ButtonText, QPalette::Button},
-        {QPalette::HighlightedText, QPalette::Highlight}, {QPalette::ToolTipText, QPalette::ToolTipBase},
-        {QPalette::Link, QPalette::Base},
+        { QPalette::WindowText, QPalette::Window },
+        { QPalette::Text, QPalette::Base },
+        { QPalette::Text, QPalette::AlternateBase },
+        { QPalette::ButtonText, QPalette::Button },
+        { QPalette::HighlightedText, QPalette::Highlight },
+        { QPalette::ToolTipText, QPalette::ToolTipBase },
+        { QPalette::Link, QPalette::Base },
     };
     QStringList weak;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
         for (const auto &[text, background] : pairs) {
             const double contrast = wcagContrast(palette.color(group, text), palette.color(group, background));
             if (contrast < minimumContrast) {
-                weak << u"%1 %2 on %3: %4"_s.arg(QLatin1StringView(QMetaEnum::fromType<QPalette::ColorGroup>().valueToKey(group)),
-                                                QLatin1StringView(QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(text)),
-                                                QLatin1StringView(QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(background)))
+                weak << u"%1 %2 on %3: %4"_s
+                            .arg(QLatin1StringView(QMetaEnum::fromType<QPalette::ColorGroup>().valueToKey(group)),
+                                QLatin1StringView(QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(text)),
+                                QLatin1StringView(QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(background)))
                             .arg(contrast, 0, 'f', 2);
             }
         }

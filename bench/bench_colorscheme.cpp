@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     QTemporaryDir empty;
     if (!empty.isValid())
         return 1;
-    for (const char *dir : {"home", "config", "xdg"})
+    for (const char *dir : { "home", "config", "xdg" })
         QDir(empty.path()).mkpath(QLatin1StringView(dir));
     qputenv("HOME", QFile::encodeName(empty.filePath(QStringLiteral("home"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(empty.filePath(QStringLiteral("config"))));

@@ -29,7 +29,7 @@ QStringList globalConfigFiles()
         return files;
     // The directories come clean from QStandardPaths: plain joins suffice.
     const QString &userDir = dirs.first();
-    for (const QLatin1StringView name : {QLatin1StringView("/system.kdeglobals"), QLatin1StringView("/kdeglobals")}) {
+    for (const QLatin1StringView name : { QLatin1StringView("/system.kdeglobals"), QLatin1StringView("/kdeglobals") }) {
         for (qsizetype i = dirs.size() - 1; i > 0; --i)
             files << dirs.at(i) + name;
     }
@@ -43,7 +43,7 @@ QStringList colorSchemeFiles(const QString &path)
     if (path.isEmpty())
         return {};
     if (!QDir::isRelativePath(path))
-        return {path};
+        return { path };
     const QStringList dirs = configDirectories();
     QStringList files;
     for (auto it = dirs.crbegin(); it != dirs.crend(); ++it)

@@ -17,20 +17,32 @@ struct RoleInfo {
 };
 
 // KDE's built-in colors (Breeze Light), used per key where no file sets it.
-constexpr std::array<RoleInfo, ColorSet::roleCount> roleTable{{
-    {"BackgroundNormal", {qRgb(255, 255, 255), qRgb(239, 240, 241), qRgb(252, 252, 252), qRgb(61, 174, 233), qRgb(247, 247, 247)}},
-    {"BackgroundAlternate", {qRgb(247, 247, 247), qRgb(227, 229, 231), qRgb(163, 212, 250), qRgb(163, 212, 250), qRgb(239, 240, 241)}},
-    {"ForegroundNormal", {qRgb(35, 38, 41), qRgb(35, 38, 41), qRgb(35, 38, 41), qRgb(255, 255, 255), qRgb(35, 38, 41)}},
-    {"ForegroundInactive", {qRgb(112, 125, 138), qRgb(112, 125, 138), qRgb(112, 125, 138), qRgb(112, 125, 138), qRgb(112, 125, 138)}},
-    {"ForegroundActive", {qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(255, 255, 255), qRgb(61, 174, 233)}},
-    {"ForegroundLink", {qRgb(41, 128, 185), qRgb(41, 128, 185), qRgb(41, 128, 185), qRgb(253, 188, 75), qRgb(41, 128, 185)}},
-    {"ForegroundVisited", {qRgb(155, 89, 182), qRgb(155, 89, 182), qRgb(155, 89, 182), qRgb(155, 89, 182), qRgb(155, 89, 182)}},
-    {"ForegroundNegative", {qRgb(218, 68, 83), qRgb(218, 68, 83), qRgb(218, 68, 83), qRgb(176, 55, 69), qRgb(218, 68, 83)}},
-    {"ForegroundNeutral", {qRgb(246, 116, 0), qRgb(246, 116, 0), qRgb(246, 116, 0), qRgb(198, 92, 0), qRgb(246, 116, 0)}},
-    {"ForegroundPositive", {qRgb(39, 174, 96), qRgb(39, 174, 96), qRgb(39, 174, 96), qRgb(23, 104, 57), qRgb(39, 174, 96)}},
-    {"DecorationFocus", {qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(61, 174, 233)}},
-    {"DecorationHover", {qRgb(147, 206, 233), qRgb(147, 206, 233), qRgb(147, 206, 233), qRgb(147, 206, 233), qRgb(147, 206, 233)}},
-}};
+constexpr std::array<RoleInfo, ColorSet::roleCount> roleTable { {
+    { "BackgroundNormal",
+        { qRgb(255, 255, 255), qRgb(239, 240, 241), qRgb(252, 252, 252), qRgb(61, 174, 233), qRgb(247, 247, 247) } },
+    { "BackgroundAlternate",
+        { qRgb(247, 247, 247), qRgb(227, 229, 231), qRgb(163, 212, 250), qRgb(163, 212, 250), qRgb(239, 240, 241) } },
+    { "ForegroundNormal",
+        { qRgb(35, 38, 41), qRgb(35, 38, 41), qRgb(35, 38, 41), qRgb(255, 255, 255), qRgb(35, 38, 41) } },
+    { "ForegroundInactive",
+        { qRgb(112, 125, 138), qRgb(112, 125, 138), qRgb(112, 125, 138), qRgb(112, 125, 138), qRgb(112, 125, 138) } },
+    { "ForegroundActive",
+        { qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(255, 255, 255), qRgb(61, 174, 233) } },
+    { "ForegroundLink",
+        { qRgb(41, 128, 185), qRgb(41, 128, 185), qRgb(41, 128, 185), qRgb(253, 188, 75), qRgb(41, 128, 185) } },
+    { "ForegroundVisited",
+        { qRgb(155, 89, 182), qRgb(155, 89, 182), qRgb(155, 89, 182), qRgb(155, 89, 182), qRgb(155, 89, 182) } },
+    { "ForegroundNegative",
+        { qRgb(218, 68, 83), qRgb(218, 68, 83), qRgb(218, 68, 83), qRgb(176, 55, 69), qRgb(218, 68, 83) } },
+    { "ForegroundNeutral",
+        { qRgb(246, 116, 0), qRgb(246, 116, 0), qRgb(246, 116, 0), qRgb(198, 92, 0), qRgb(246, 116, 0) } },
+    { "ForegroundPositive",
+        { qRgb(39, 174, 96), qRgb(39, 174, 96), qRgb(39, 174, 96), qRgb(23, 104, 57), qRgb(39, 174, 96) } },
+    { "DecorationFocus",
+        { qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(61, 174, 233), qRgb(61, 174, 233) } },
+    { "DecorationHover",
+        { qRgb(147, 206, 233), qRgb(147, 206, 233), qRgb(147, 206, 233), qRgb(147, 206, 233), qRgb(147, 206, 233) } },
+} };
 
 // How far the inactive selection moves from the window background towards
 // the selection color.
@@ -46,11 +58,11 @@ const char *ColorSet::keyName(Role role)
 QByteArrayView ColorSet::groupName(Set set, bool inactiveSubGroup)
 {
     static constexpr const char *names[][2] = {
-        {"Colors:View", "Colors:View\x1dInactive"},
-        {"Colors:Window", "Colors:Window\x1dInactive"},
-        {"Colors:Button", "Colors:Button\x1dInactive"},
-        {"Colors:Selection", "Colors:Selection\x1dInactive"},
-        {"Colors:Tooltip", "Colors:Tooltip\x1dInactive"},
+        { "Colors:View", "Colors:View\x1dInactive" },
+        { "Colors:Window", "Colors:Window\x1dInactive" },
+        { "Colors:Button", "Colors:Button\x1dInactive" },
+        { "Colors:Selection", "Colors:Selection\x1dInactive" },
+        { "Colors:Tooltip", "Colors:Tooltip\x1dInactive" },
     };
     return names[set][inactiveSubGroup ? 1 : 0];
 }
@@ -65,7 +77,8 @@ double ColorSet::contrast(const IniConfig &config)
     return 0.1 * config.readInt(contrastGroup(), "contrast", 7);
 }
 
-ColorSet::ColorSet(const IniConfig &config, Set set, QPalette::ColorGroup state, const StateEffects &effects, Roles roles)
+ColorSet::ColorSet(
+    const IniConfig &config, Set set, QPalette::ColorGroup state, const StateEffects &effects, Roles roles)
     : m_roles(roles)
 {
     // Which group, with which defaults: the selection of an inactive window
@@ -78,7 +91,8 @@ ColorSet::ColorSet(const IniConfig &config, Set set, QPalette::ColorGroup state,
         const bool enabled = config.readBool(effectsGroup, "Enable", true);
         if (config.readBool(effectsGroup, "ChangeSelectionColor", enabled)) {
             source = Window;
-            tintColor = config.readColor(groupName(Selection), keyName(BackgroundNormal), defaultColor(Selection, BackgroundNormal));
+            tintColor = config.readColor(
+                groupName(Selection), keyName(BackgroundNormal), defaultColor(Selection, BackgroundNormal));
         }
     } else if (set == Selection && state == QPalette::Disabled) {
         source = Window;
@@ -86,7 +100,8 @@ ColorSet::ColorSet(const IniConfig &config, Set set, QPalette::ColorGroup state,
 
     // An [Inactive] sub-group replaces its group entirely: its missing keys
     // take the built-in defaults, not the parent's values.
-    const QByteArrayView group = groupName(source, state == QPalette::Inactive && config.hasGroup(groupName(source, true)));
+    const QByteArrayView group
+        = groupName(source, state == QPalette::Inactive && config.hasGroup(groupName(source, true)));
     const auto load = [&](int r) {
         QColor color = config.readColor(group, roleTable[r].key, QColor(roleTable[r].defaults[source]));
         if (tintColor.isValid() && (r == BackgroundNormal || r == BackgroundAlternate))
@@ -119,17 +134,17 @@ std::array<QColor, ColorSet::shadeCount> ColorSet::shades(double contrast) const
     // between scales with its own luma.
     if (y < 0.006) {
         const QColor midlight = shade(0.03 + 0.60 * k);
-        return {shade(0.05 + 0.95 * k), midlight, shade(0.01 + 0.20 * k), shade(0.02 + 0.40 * k), midlight};
+        return { shade(0.05 + 0.95 * k), midlight, shade(0.01 + 0.20 * k), shade(0.02 + 0.40 * k), midlight };
     }
     if (y > 0.93) {
         const QColor light = shade(-0.04 - 0.40 * k);
-        return {light, shade(-0.02 - 0.20 * k), light, shade(-0.06 - 0.60 * k), shade(-0.10 - 0.90 * k)};
+        return { light, shade(-0.02 - 0.20 * k), light, shade(-0.06 - 0.60 * k), shade(-0.10 - 0.90 * k) };
     }
     const double light = (0.05 + 0.55 * y) * (0.25 + 0.75 * k);
     const double dark = -y * (0.55 + 0.35 * k);
     const QColor darkShade = shade(dark);
-    return {shade(light), shade((0.15 + 0.35 * yi) * light), shade((0.35 + 0.15 * y) * dark), darkShade,
-            ColorUtils::darken(darkShade, 0.5 + 0.3 * y)};
+    return { shade(light), shade((0.15 + 0.35 * yi) * light), shade((0.35 + 0.15 * y) * dark), darkShade,
+        ColorUtils::darken(darkShade, 0.5 + 0.3 * y) };
 }
 
 } // namespace Lumora

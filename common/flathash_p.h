@@ -15,9 +15,7 @@ namespace Lumora {
 // process like QHash's, so a crafted file cannot make its keys collide.
 //
 // Hasher is a functor (Key, size_t seed) -> size_t; Key needs ==.
-template<typename Key, typename Value, typename Hasher>
-class FlatHash
-{
+template<typename Key, typename Value, typename Hasher> class FlatHash {
 public:
     qsizetype size() const { return m_size; }
 
@@ -51,8 +49,8 @@ public:
 
 private:
     struct Slot {
-        Key key{};
-        Value value{};
+        Key key {};
+        Value value {};
         bool used = false;
     };
 

@@ -170,12 +170,13 @@ int IniConfig::groupIndex(QByteArrayView name, bool owned)
     const QByteArrayView stored = owned ? name : keep(name.toByteArray());
     bool kept = m_groupFilter.isEmpty();
     for (const QByteArrayView wanted : std::as_const(m_groupFilter)) {
-        if (stored.startsWith(wanted) && (stored.size() == wanted.size() || stored[wanted.size()] == subGroupSeparator)) {
+        if (stored.startsWith(wanted)
+            && (stored.size() == wanted.size() || stored[wanted.size()] == subGroupSeparator)) {
             kept = true;
             break;
         }
     }
-    m_groups.append(Group{stored, kept});
+    m_groups.append(Group { stored, kept });
     bool inserted = false;
     m_groupIndex.findOrInsert(stored, &inserted) = int(m_groups.size() - 1);
     return int(m_groups.size() - 1);
@@ -186,7 +187,7 @@ void IniConfig::store(int group, QByteArrayView key, const Entry &entry)
     Group &info = m_groups[group];
     if (!info.kept)
         return;
-    const EntryKey entryKey{group, entry.localeRank > 0, key};
+    const EntryKey entryKey { group, entry.localeRank > 0, key };
     bool inserted = false;
     Entry &slot = m_entries.findOrInsert(entryKey, &inserted);
     if (!inserted) {
@@ -337,11 +338,11 @@ std::optional<QByteArrayView> IniConfig::value(QByteArrayView group, QByteArrayV
     if (!groupId)
         return std::nullopt;
     if (m_localizedEntries > 0) {
-        const Entry *entry = m_entries.find(EntryKey{*groupId, true, key});
+        const Entry *entry = m_entries.find(EntryKey { *groupId, true, key });
         if (entry && !entry->deleted)
             return entry->value;
     }
-    const Entry *entry = m_entries.find(EntryKey{*groupId, false, key});
+    const Entry *entry = m_entries.find(EntryKey { *groupId, false, key });
     if (!entry || entry->deleted)
         return std::nullopt;
     return entry->value;

@@ -9,7 +9,8 @@ namespace Lumora {
 namespace {
 
 // The roles of each set that the palette uses.
-constexpr ColorSet::Roles normalRoles = ColorSet::bit(ColorSet::BackgroundNormal) | ColorSet::bit(ColorSet::ForegroundNormal);
+constexpr ColorSet::Roles normalRoles
+    = ColorSet::bit(ColorSet::BackgroundNormal) | ColorSet::bit(ColorSet::ForegroundNormal);
 constexpr ColorSet::Roles viewRoles = normalRoles | ColorSet::bit(ColorSet::BackgroundAlternate)
     | ColorSet::bit(ColorSet::ForegroundInactive) | ColorSet::bit(ColorSet::ForegroundLink)
     | ColorSet::bit(ColorSet::ForegroundVisited);
@@ -18,23 +19,20 @@ constexpr ColorSet::Roles viewRoles = normalRoles | ColorSet::bit(ColorSet::Back
 
 QList<QByteArrayView> paletteGroups()
 {
-    return {ColorSet::groupName(ColorSet::View),
-            ColorSet::groupName(ColorSet::Window),
-            ColorSet::groupName(ColorSet::Button),
-            ColorSet::groupName(ColorSet::Selection),
-            ColorSet::groupName(ColorSet::Tooltip),
-            StateEffects::groupName(QPalette::Inactive),
-            StateEffects::groupName(QPalette::Disabled),
-            ColorSet::contrastGroup()};
+    return { ColorSet::groupName(ColorSet::View), ColorSet::groupName(ColorSet::Window),
+        ColorSet::groupName(ColorSet::Button), ColorSet::groupName(ColorSet::Selection),
+        ColorSet::groupName(ColorSet::Tooltip), StateEffects::groupName(QPalette::Inactive),
+        StateEffects::groupName(QPalette::Disabled), ColorSet::contrastGroup() };
 }
 
 QPalette buildPalette(const IniConfig &config)
 {
     QPalette palette;
     const double contrast = ColorSet::contrast(config);
-    const ColorSet tooltip(config, ColorSet::Tooltip, QPalette::Active, StateEffects(config, QPalette::Active), normalRoles);
+    const ColorSet tooltip(
+        config, ColorSet::Tooltip, QPalette::Active, StateEffects(config, QPalette::Active), normalRoles);
 
-    for (const QPalette::ColorGroup state : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (const QPalette::ColorGroup state : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         const StateEffects effects(config, state);
         const ColorSet view(config, ColorSet::View, state, effects, viewRoles);
         const ColorSet window(config, ColorSet::Window, state, effects, normalRoles);
@@ -86,8 +84,8 @@ QPalette buildPalette(const IniConfig &config)
 Style::StatusColors buildStatusColors(const IniConfig &config)
 {
     const ColorSet window(config, ColorSet::Window, QPalette::Active, StateEffects(config, QPalette::Active),
-                          ColorSet::bit(ColorSet::ForegroundPositive) | ColorSet::bit(ColorSet::ForegroundNeutral)
-                              | ColorSet::bit(ColorSet::ForegroundNegative));
+        ColorSet::bit(ColorSet::ForegroundPositive) | ColorSet::bit(ColorSet::ForegroundNeutral)
+            | ColorSet::bit(ColorSet::ForegroundNegative));
     return {
         window.color(ColorSet::ForegroundPositive),
         window.color(ColorSet::ForegroundNeutral),

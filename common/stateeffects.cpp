@@ -18,8 +18,8 @@ struct EffectDefaults {
     QRgb effectColor;
 };
 
-constexpr EffectDefaults inactiveDefaults{false, 0, 0.0, 1, -0.9, 2, 0.25, qRgb(112, 111, 110)};
-constexpr EffectDefaults disabledDefaults{true, 2, 0.10, 0, 0.0, 1, 0.65, qRgb(56, 56, 56)};
+constexpr EffectDefaults inactiveDefaults { false, 0, 0.0, 1, -0.9, 2, 0.25, qRgb(112, 111, 110) };
+constexpr EffectDefaults disabledDefaults { true, 2, 0.10, 0, 0.0, 1, 0.65, qRgb(56, 56, 56) };
 
 } // namespace
 

@@ -13,6 +13,7 @@ packages=(
     breeze-icon-theme fonts-dejavu-core
     xvfb xauth
     clang-14 libclang-rt-14-dev
+    libbenchmark-dev
 )
 
 missing=()

@@ -563,7 +563,8 @@ void TestColorScheme::logsNothing_data()
         "ColorEffect=3\nColorAmount=-1e308\nContrastEffect=2\nContrastAmount=inf\nColor=0,0,0,0\n"
         "[ColorEffects:Disabled]\nIntensityEffect=1\nIntensityAmount=-inf\nColorEffect=2\nColorAmount=1e-320\n"
         "[Colors:Selection]\nBackgroundNormal=0,0,0,0\n[KDE]\ncontrast=-2147483648\n");
-    QTest::newRow("binary-junk") << QByteArray("\0\xff\xfe[\x80]\n=\n\x01=\x02\n", 16);
+    static const char junk[] = "\0\xff\xfe[\x80]\n=\n\x01=\x02\n";
+    QTest::newRow("binary-junk") << QByteArray(junk, sizeof(junk) - 1);
 }
 
 void TestColorScheme::logsNothing()

@@ -57,6 +57,7 @@ const char *ColorSet::keyName(Role role)
 
 QByteArrayView ColorSet::groupName(Set set, bool inactiveSubGroup)
 {
+    // Sub-groups named as IniConfig joins them (IniConfig::subGroupSeparator).
     static constexpr const char *names[][2] = {
         { "Colors:View", "Colors:View\x1dInactive" },
         { "Colors:Window", "Colors:Window\x1dInactive" },

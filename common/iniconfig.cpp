@@ -224,7 +224,7 @@ bool IniConfig::merge(const QByteArray &bytes, FileKind kind)
         const char *newline = static_cast<const char *>(std::memchr(lineStart, '\n', end - lineStart));
         const char *lineEnd = newline ? newline : end;
         const QByteArrayView line = trimmed(QByteArrayView(lineStart, lineEnd - lineStart));
-        lineStart = lineEnd + 1;
+        lineStart = newline ? newline + 1 : end;
 
         if (line.isEmpty() || line.front() == '#')
             continue;

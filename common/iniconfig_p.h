@@ -1,17 +1,16 @@
 #pragma once
 
+#include "flathash_p.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
-#include "flathash_p.h"
-
 #include <QHash>
 #include <QList>
 
 #include <optional>
 
 namespace Lumora {
-
 
 // The entries of one or more files in KDE's INI dialect (the format of
 // kdeglobals and of color scheme files), merged in the order they are given:
@@ -24,8 +23,7 @@ namespace Lumora {
 // Parsing never fails: lines that make no sense are skipped, and a file with
 // more than a hundred such lines is read no further. The object keeps its
 // own copy of the bytes it was given; values and keys are views into it.
-class IniConfig
-{
+class IniConfig {
 public:
     static constexpr char subGroupSeparator = '\x1d';
 

@@ -1,5 +1,4 @@
 #include "colorscheme.h"
-#include "colorschemeconfig_p.h"
 #include "colorset_p.h"
 #include "iniconfig_p.h"
 #include "messagecapture.h"
@@ -24,7 +23,6 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 

@@ -2,6 +2,7 @@
 
 #include "configmanager.h"
 
+#include <limits>
 #include <span>
 #include <variant>
 
@@ -19,6 +20,16 @@ struct ConfigKey {
     Type type;          // Path: a string whose leading "~" is expanded
     Field field;
     const char *description;
+    // Int keys: the values Qt defines for the enum or flag set the key feeds
+    // (a flag set whose bits are contiguous from 1 is a range too). Keys
+    // without a range take any int.
+    int minimum = std::numeric_limits<int>::min();
+    int maximum = std::numeric_limits<int>::max();
+
+    bool hasRange() const
+    {
+        return minimum != std::numeric_limits<int>::min() || maximum != std::numeric_limits<int>::max();
+    }
 };
 
 std::span<const ConfigKey> configKeys();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 // Each command takes its own arguments (without the command name) and
@@ -10,9 +11,25 @@ struct Command {
     const char *name;
     const char *summary;
     int (*run)(const QStringList &arguments);
+    // Runs under a QGuiApplication (offscreen unless QT_QPA_PLATFORM says
+    // otherwise): fonts can only be looked up there.
+    bool needsGui = false;
 };
 
 int show(const QStringList &arguments);
 int watch(const QStringList &arguments);
+int check(const QStringList &arguments);
+int set(const QStringList &arguments);
+int unset(const QStringList &arguments);
+int status(const QStringList &arguments);
+int list(const QStringList &arguments);
+int init(const QStringList &arguments);
+int keys(const QStringList &arguments);
+int schema(const QStringList &arguments);
+
+// What init writes: every key at its default, with the schema reference.
+QByteArray starterConfiguration();
+// The JSON schema of the configuration file, from the key table.
+QByteArray configurationSchema();
 
 } // namespace Lumoractl

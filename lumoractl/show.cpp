@@ -3,6 +3,7 @@
 #include "configkeys_p.h"
 #include "configmanager.h"
 #include "configreaders_p.h"
+#include "keylookup.h"
 #include "regularfile_p.h"
 
 #include <QJsonDocument>
@@ -10,18 +11,6 @@
 #include <QTextStream>
 
 namespace Lumoractl {
-
-static ValueVerdict verdict(const Lumora::ConfigKey &key, const QJsonValue &value)
-{
-    switch (key.type) {
-    case Lumora::ConfigKey::Type::Int:
-        return intVerdict(value);
-    case Lumora::ConfigKey::Type::Bool:
-        return boolVerdict(value);
-    default:
-        return stringVerdict(value);
-    }
-}
 
 static QString displayValue(const QJsonValue &value)
 {

@@ -1,0 +1,36 @@
+# Installation of the library and the plug-ins, and the Debian package.
+
+install(TARGETS lumora-common LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+
+# The plug-ins, into the directories where Qt's factories look for them.
+if(TARGET lumora-platformtheme)
+    install(TARGETS lumora-platformtheme LIBRARY DESTINATION ${LUMORA_INSTALL_QTPLUGINDIR}/platformthemes)
+endif()
+if(TARGET lumora-style)
+    install(TARGETS lumora-style LIBRARY DESTINATION ${LUMORA_INSTALL_QTPLUGINDIR}/styles)
+endif()
+
+set(CPACK_PACKAGE_NAME lumora)
+set(CPACK_PACKAGE_VENDOR "Lumora")
+set(CPACK_PACKAGE_CONTACT "Lumora developers <lumora@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "One look and feel for all Qt 6 applications, from one JSON file")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Lumora is a Qt 6 platform theme and widget style for desktops without a desktop environment of their own\n"
+    "(Sway, Hyprland, i3, ...). One JSON file chooses the color scheme, icon theme, widget style, fonts and\n"
+    "behaviour hints of every Qt application; edits reach running applications at once.\n"
+    "Set QT_QPA_PLATFORMTHEME=lumora in the session's environment to use it.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/lumora")
+# Dependencies on the Qt runtime libraries come from the binaries themselves.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+if(TARGET lumora-platformtheme)
+    # The platform theme uses Qt's private API: it works with the exact Qt it
+    # was built against, which Debian's Qt packages announce as qt6-base-abi.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6_VERSION})")
+endif()
+include(CPack)

@@ -1,0 +1,135 @@
+#include "available.h"
+
+#include "regularfile_p.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStyleFactory>
+
+namespace Lumoractl::Available {
+
+bool isLumoraKey(const QString &key)
+{
+    // Qt's factories match a key by the part before any ':', in any case.
+    return key.section(QLatin1Char(':'), 0, 0).compare(QLatin1String("lumora"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList iconSearchPaths()
+{
+    QStringList paths{QDir::homePath() + QLatin1String("/.icons")};
+    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString &dir : dataDirs) {
+        const QString path = dir + QLatin1String("/icons");
+        if (!paths.contains(path))
+            paths << path;
+    }
+    return paths;
+}
+
+static bool isIconThemeDir(const QString &dir)
+{
+    const auto index = Lumora::readRegularFile(dir + QLatin1String("/index.theme"));
+    return index && index->contains("[Icon Theme]");
+}
+
+QStringList iconThemes()
+{
+    QStringList themes;
+    for (const QString &path : iconSearchPaths()) {
+        const QStringList entries = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries) {
+            if (!themes.contains(entry) && isIconThemeDir(path + QLatin1Char('/') + entry))
+                themes << entry;
+        }
+    }
+    themes.sort(Qt::CaseInsensitive);
+    return themes;
+}
+
+QStringList colorSchemeFiles()
+{
+    QStringList files;
+    QStringList names;
+    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const char *sub : {"/color-schemes", "/lumora/color-schemes"}) {
+        for (const QString &dir : dataDirs) {
+            const QDir schemes(dir + QLatin1String(sub));
+            const QStringList entries = schemes.entryList({QStringLiteral("*.colors")}, QDir::Files, QDir::Name);
+            for (const QString &entry : entries) {
+                // An earlier data directory hides a file of the same name in a later one.
+                const QString key = QLatin1String(sub) + QLatin1Char('/') + entry;
+                if (names.contains(key))
+                    continue;
+                names << key;
+                files << schemes.filePath(entry);
+            }
+        }
+    }
+    return files;
+}
+
+ColorSchemeState colorSchemeState(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ColorSchemeState::Missing;
+    const auto content = Lumora::readRegularFile(path);
+    if (!content)
+        return ColorSchemeState::Unreadable;
+    static const QRegularExpression colorGroup(QStringLiteral("^\\s*\\[Colors:[^\\]]+\\]"),
+                                               QRegularExpression::MultilineOption);
+    return colorGroup.match(QString::fromUtf8(*content)).hasMatch() ? ColorSchemeState::Usable
+                                                                     : ColorSchemeState::NoColorGroups;
+}
+
+QStringList widgetStyles()
+{
+    QStringList styles = QStyleFactory::keys();
+    styles.erase(std::remove_if(styles.begin(), styles.end(), isLumoraKey), styles.end());
+    return styles;
+}
+
+QStringList dialogThemes()
+{
+    static const QLatin1String interfacePrefix("org.qt-project.Qt.QPA.QPlatformThemeFactoryInterface");
+    QStringList keys;
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    for (const QString &libraryPath : libraryPaths) {
+        const QDir dir(libraryPath + QLatin1String("/platformthemes"));
+        const QStringList entries = dir.entryList(QDir::Files);
+        for (const QString &entry : entries) {
+            const QJsonObject metaData = QPluginLoader(dir.filePath(entry)).metaData();
+            if (!metaData.value(QLatin1String("IID")).toString().startsWith(interfacePrefix))
+                continue;
+            const QJsonArray pluginKeys = metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            for (const QJsonValue &key : pluginKeys) {
+                const QString name = key.toString();
+                if (!name.isEmpty() && !isLumoraKey(name) && !keys.contains(name, Qt::CaseInsensitive))
+                    keys << name;
+            }
+        }
+    }
+    keys.sort(Qt::CaseInsensitive);
+    return keys;
+}
+
+bool fontFamilyKnown(const QString &family)
+{
+    // Generic names that fontconfig resolves to a configured font.
+    static const QStringList genericNames{
+        QStringLiteral("sans-serif"), QStringLiteral("sans serif"), QStringLiteral("sans"),
+        QStringLiteral("serif"),      QStringLiteral("monospace"),  QStringLiteral("mono"),
+        QStringLiteral("system-ui"),  QStringLiteral("cursive"),    QStringLiteral("fantasy"),
+        QStringLiteral("emoji"),      QStringLiteral("math")};
+    if (genericNames.contains(family, Qt::CaseInsensitive))
+        return true;
+    return QFontDatabase::hasFamily(family);
+}
+
+} // namespace Lumoractl::Available

@@ -1,0 +1,113 @@
+#include "commands.h"
+
+#include "cli.h"
+#include "configlocation_p.h"
+#include "checker.h"
+#include "regularfile_p.h"
+#include "sourcetext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace Lumoractl {
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString unreadableReason(const QString &path, int error)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return QStringLiteral("no such file");
+    if (!info.exists())
+        return QStringLiteral("a symbolic link to a file that does not exist");
+    if (info.isDir())
+        return QStringLiteral("a directory, not a file");
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    return QString::fromLocal8Bit(std::strerror(error ? error : EACCES)).toLower();
+}
+
+int printUsage()
+{
+    out() << "Usage: lumoractl check [--quiet] [FILE]\n\n"
+             "Reports every problem Lumora would quietly replace by a default, as\n"
+             "FILE:LINE:COLUMN: error|warning: message lines that editors can follow,\n"
+             "each with the line and a caret under the spot. Without FILE it checks the\n"
+             "file Lumora uses here (see 'lumoractl status').\n\n"
+             "Errors: the file is not valid JSON, or a value cannot take effect (wrong\n"
+             "type, a fraction, outside the range Qt defines, a missing color scheme).\n"
+             "Warnings: unknown or duplicate keys, null values, and names of icon\n"
+             "themes, styles, dialog themes or fonts that are not installed here.\n\n"
+             "  -q, --quiet   print no summary line\n\n"
+             "Exit status: 0 without errors (warnings allowed), 1 with errors, 2 when\n"
+             "the file cannot be read.\n";
+    return 0;
+}
+
+} // namespace
+
+int check(const QStringList &arguments)
+{
+    if (wantsHelp(arguments))
+        return printUsage();
+    QStringList rest = arguments;
+    const bool quiet = rest.removeAll(QStringLiteral("--quiet")) + rest.removeAll(QStringLiteral("-q")) > 0;
+    if (rest.size() > 1 || (!rest.isEmpty() && rest.first().startsWith(QLatin1Char('-'))))
+        return fail(QStringLiteral("usage: lumoractl check [--quiet] [FILE]"), 2);
+
+    QString path;
+    if (!rest.isEmpty()) {
+        path = rest.first();
+    } else {
+        path = findConfigFile();
+        if (qEnvironmentVariableIsSet("LUMORA_CONFIG") && path != qEnvironmentVariable("LUMORA_CONFIG"))
+            err() << "lumoractl: warning: LUMORA_CONFIG names " << quoted(qEnvironmentVariable("LUMORA_CONFIG"))
+                  << ", which does not exist; it is skipped" << Qt::endl;
+        if (path.isEmpty()) {
+            out() << "No configuration file found: every setting has its default (run 'lumoractl init' to write one).\n";
+            return 0;
+        }
+    }
+
+    errno = 0;
+    const std::optional<QByteArray> content = Lumora::readRegularFile(path);
+    if (!content)
+        return fail(QStringLiteral("%1: cannot read: %2").arg(path, unreadableReason(path, errno)), 2);
+
+    Checker checker(*content);
+    const QList<Diagnostic> diagnostics = checker.run();
+    int errors = 0;
+    int warnings = 0;
+    for (const Diagnostic &diagnostic : diagnostics) {
+        (diagnostic.error ? errors : warnings) += 1;
+        out() << path;
+        if (diagnostic.offset >= 0) {
+            const SourceText::Position position = checker.source().position(diagnostic.offset);
+            out() << ':' << position.line << ':' << position.column;
+        }
+        out() << (diagnostic.error ? ": error: " : ": warning: ") << diagnostic.message << '\n';
+        if (diagnostic.offset >= 0)
+            out() << checker.source().lineAt(diagnostic.offset) << '\n' << checker.source().caretLine(diagnostic.offset) << '\n';
+    }
+    if (!quiet) {
+        if (errors + warnings == 0)
+            out() << path << ": no problems found\n";
+        else
+            out() << path << ": " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+                  << (warnings == 1 ? " warning\n" : " warnings\n");
+    }
+    return errors > 0 ? 1 : 0;
+}
+
+} // namespace Lumoractl

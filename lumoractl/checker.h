@@ -1,0 +1,47 @@
+#pragma once
+
+#include "configkeys_p.h"
+#include "jsonoutline.h"
+#include "sourcetext.h"
+
+#include <QJsonObject>
+#include <QList>
+
+namespace Lumoractl {
+
+struct Diagnostic {
+    bool error;
+    qsizetype offset; // into the checked text; -1 for none
+    QString message;
+};
+
+// Finds what the loader would quietly replace by a default, and values
+// that name things not installed here. Checking fonts needs a QGuiApplication.
+class Checker
+{
+public:
+    explicit Checker(const QByteArray &content);
+
+    // Diagnostics in the order of the text.
+    QList<Diagnostic> run();
+
+    const SourceText &source() const { return text; }
+
+private:
+    void error(qsizetype offset, const QString &message) { diagnostics.append({true, offset, message}); }
+    void warning(qsizetype offset, const QString &message) { diagnostics.append({false, offset, message}); }
+
+    void checkObject(const JsonNode &node, const QString &path);
+    void checkUnknown(const JsonMember &member, const QString &path);
+    void checkValue(const Lumora::ConfigKey &key, const JsonMember &member, const QJsonValue &value);
+
+    SourceText text;
+    QJsonObject root;
+    QList<Diagnostic> diagnostics;
+};
+
+// Problems of a usable string value that names an installed thing (color
+// scheme file, icon theme, style, dialog theme, font); their offset is -1.
+QList<Diagnostic> checkInstalledValue(const Lumora::ConfigKey &key, const QString &value);
+
+} // namespace Lumoractl

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "configkeys_p.h"
+#include "configreaders_p.h"
+
+#include <QJsonValue>
+#include <QStringList>
+
+// Questions about the key table that several commands ask.
+namespace Lumoractl {
+
+const Lumora::ConfigKey *findKey(const QString &name);
+
+// The objects that hold the keys ("theme", "theme.font", "misc", ...).
+QStringList containerPaths();
+bool isContainer(const QString &path);
+
+// The key or object name nearest to name (ignoring case), if one is near
+// enough to be a slip of the keyboard; empty otherwise.
+QString suggestKey(const QString &name);
+
+// The loader's verdict on value for key.
+ValueVerdict verdict(const Lumora::ConfigKey &key, const QJsonValue &value);
+
+// value written as JSON text, e.g. "monospace" with quotes, 11, true.
+QString jsonLiteral(const QJsonValue &value);
+
+// "a string", "a number", ... for messages.
+QString describeType(const QJsonValue &value);
+
+// What the key takes, for messages and help: "a whole number", ...
+QString expectedType(const Lumora::ConfigKey &key);
+
+} // namespace Lumoractl

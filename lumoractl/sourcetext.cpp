@@ -1,0 +1,63 @@
+#include "sourcetext.h"
+
+namespace Lumoractl {
+
+static bool isContinuationByte(char byte)
+{
+    return (uchar(byte) & 0xc0) == 0x80;
+}
+
+SourceText::SourceText(const QByteArray &bytes)
+    : text(bytes)
+{
+}
+
+qsizetype SourceText::lineStart(qsizetype offset) const
+{
+    offset = qBound(qsizetype(0), offset, text.size());
+    const qsizetype newline = offset == 0 ? -1 : text.lastIndexOf('\n', offset - 1);
+    qsizetype start = newline + 1;
+    // A byte order mark is no character an editor shows.
+    if (start == 0 && text.startsWith("\xef\xbb\xbf"))
+        start = qMin(qsizetype(3), offset);
+    return start;
+}
+
+SourceText::Position SourceText::position(qsizetype offset) const
+{
+    offset = qBound(qsizetype(0), offset, text.size());
+    const int line = int(text.left(offset).count('\n')) + 1;
+    int column = 1;
+    for (qsizetype i = lineStart(offset); i < offset; ++i) {
+        if (!isContinuationByte(text.at(i)))
+            ++column;
+    }
+    return {line, column};
+}
+
+QString SourceText::lineAt(qsizetype offset) const
+{
+    const qsizetype start = lineStart(offset);
+    qsizetype end = text.indexOf('\n', start);
+    if (end < 0)
+        end = text.size();
+    if (end > start && text.at(end - 1) == '\r')
+        --end;
+    return QString::fromUtf8(text.mid(start, end - start));
+}
+
+QString SourceText::caretLine(qsizetype offset) const
+{
+    offset = qBound(qsizetype(0), offset, text.size());
+    QString caret;
+    for (qsizetype i = lineStart(offset); i < offset; ++i) {
+        const char byte = text.at(i);
+        if (byte == '\t')
+            caret += QLatin1Char('\t');
+        else if (!isContinuationByte(byte))
+            caret += QLatin1Char(' ');
+    }
+    return caret + QLatin1Char('^');
+}
+
+} // namespace Lumoractl

@@ -1,0 +1,109 @@
+#include "commands.h"
+
+#include "cli.h"
+#include "configlocation_p.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+
+namespace Lumoractl {
+
+static const QString watcherService = QStringLiteral("org.lumora.ConfigWatcher");
+
+static QString commandLine(uint pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray content = file.readAll();
+    if (content.endsWith('\0'))
+        content.chop(1);
+    QStringList arguments;
+    for (const QByteArray &argument : content.split('\0'))
+        arguments << QString::fromLocal8Bit(argument);
+    return arguments.join(QLatin1Char(' '));
+}
+
+// Where Qt would load a plug-in with key "lumora" from, if from anywhere.
+static QString lumoraPlugin(const char *kind)
+{
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    for (const QString &libraryPath : libraryPaths) {
+        const QDir dir(libraryPath + QLatin1Char('/') + QLatin1String(kind));
+        const QStringList entries = dir.entryList(QDir::Files);
+        for (const QString &entry : entries) {
+            const QJsonObject metaData = QPluginLoader(dir.filePath(entry)).metaData();
+            const QJsonArray keys = metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            if (keys.contains(QJsonValue(QStringLiteral("lumora"))))
+                return dir.filePath(entry);
+        }
+    }
+    return QString();
+}
+
+static QString label(const char *text)
+{
+    return (QLatin1String(text) + QLatin1Char(':')).leftJustified(24);
+}
+
+int status(const QStringList &arguments)
+{
+    if (wantsHelp(arguments)) {
+        out() << "Usage: lumoractl status\n\n"
+                 "Tells which configuration file Lumora uses here, whether a process owns\n"
+                 "the bus name org.lumora.ConfigWatcher on the session bus (the one\n"
+                 "application that watches the file for all others) and which, and where\n"
+                 "Qt finds the Lumora plug-ins.\n";
+        return 0;
+    }
+    if (!arguments.isEmpty())
+        return fail(QStringLiteral("usage: lumoractl status"), 2);
+
+    const QString path = findConfigFile();
+    out() << label("Configuration file");
+    if (path.isEmpty())
+        out() << "none (every setting has its default; 'lumoractl init' writes " << userConfigPath() << ")\n";
+    else
+        out() << QFileInfo(path).absoluteFilePath() << '\n';
+
+    out() << label("Change watcher");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        out() << "no session bus (" << bus.lastError().message() << ")\n";
+    } else {
+        QDBusConnectionInterface *busInterface = bus.interface();
+        const QDBusReply<QString> owner = busInterface->serviceOwner(watcherService);
+        if (!owner.isValid()) {
+            out() << "no process owns " << watcherService << " (no application with Lumora runs in this session)\n";
+        } else {
+            const QDBusReply<uint> pid = busInterface->servicePid(owner.value());
+            out() << watcherService << " is owned by " << owner.value();
+            if (pid.isValid()) {
+                const QString command = commandLine(pid.value());
+                out() << ", process " << pid.value();
+                if (!command.isEmpty())
+                    out() << " (" << command << ')';
+            }
+            out() << '\n';
+        }
+    }
+
+    const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME");
+    out() << label("QT_QPA_PLATFORMTHEME")
+          << (theme.isEmpty() ? QStringLiteral("not set here (applications started from here do not use Lumora)") : theme)
+          << '\n';
+    const QString themePlugin = lumoraPlugin("platformthemes");
+    const QString stylePlugin = lumoraPlugin("styles");
+    out() << label("Platform theme plug-in") << (themePlugin.isEmpty() ? QStringLiteral("not found in Qt's plug-in paths") : themePlugin) << '\n';
+    out() << label("Style plug-in") << (stylePlugin.isEmpty() ? QStringLiteral("not found in Qt's plug-in paths") : stylePlugin) << '\n';
+    return 0;
+}
+
+} // namespace Lumoractl

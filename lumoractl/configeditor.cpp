@@ -86,7 +86,10 @@ void insertMember(QByteArray &text, const JsonNode &object, const QStringList &p
     qsizetype gapStart = object.begin + 1;
     if (object.members.size() > 1)
         gapStart = text.indexOf(',', object.members[object.members.size() - 2].value.end) + 1;
-    const QByteArray gap = text.mid(gapStart, last.nameBegin - gapStart);
+    QByteArray gap = text.mid(gapStart, last.nameBegin - gapStart);
+    // {"a": 1} has no gap to copy, but a blank after the comma reads like it.
+    if (object.members.size() == 1 && !gap.contains('\n'))
+        gap = layout.nameSeparator.contains(' ') ? " " : "";
     const QByteArray indent = gap.mid(gap.lastIndexOf('\n') + 1);
     const QByteArray member = memberText(path, literal, layout, indent);
     text.insert(last.value.end, ',' + gap + member);

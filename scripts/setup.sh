@@ -14,6 +14,7 @@ packages=(
     xvfb xauth
     clang-14 libclang-rt-14-dev
     libbenchmark-dev
+    dpkg-dev file qt6-gtk-platformtheme
 )
 
 missing=()

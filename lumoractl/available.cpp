@@ -14,6 +14,15 @@
 
 namespace Lumoractl::Available {
 
+// Case-insensitive, then case-sensitive: the same order on every run.
+static void sortNames(QStringList &names)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+}
+
 bool isLumoraKey(const QString &key)
 {
     // Qt's factories match a key by the part before any ':', in any case.
@@ -48,7 +57,7 @@ QStringList iconThemes()
                 themes << entry;
         }
     }
-    themes.sort(Qt::CaseInsensitive);
+    sortNames(themes);
     return themes;
 }
 
@@ -115,7 +124,7 @@ QStringList dialogThemes()
             }
         }
     }
-    keys.sort(Qt::CaseInsensitive);
+    sortNames(keys);
     return keys;
 }
 

@@ -1,0 +1,205 @@
+#include "configkeys_p.h"
+#include "lumoractlrunner.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+// lumoractl status, list, keys, schema and --help.
+class TestLumoractlInfo : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Sandbox> sandbox;
+
+    static QStringList lines(const QByteArray &output)
+    {
+        return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private Q_SLOTS:
+    void init() { sandbox = std::make_unique<Sandbox>(); }
+    void cleanup() { sandbox.reset(); }
+
+    void help_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *command : {"show", "check", "set", "unset", "status", "list", "init", "keys", "schema"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+
+    void help()
+    {
+        QFETCH(QString, command);
+        const ProcessResult result = sandbox->lumoractl({command, QStringLiteral("--help")});
+        QVERIFY2(result.out.startsWith("Usage: lumoractl " + command.toLatin1()), result.out.constData());
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+
+        const ProcessResult overview = sandbox->lumoractl({QStringLiteral("--help")});
+        QVERIFY2(overview.out.contains("\n  " + command.toLatin1() + ' '), "the overview does not list the command");
+    }
+
+    void unknownCommand()
+    {
+        const ProcessResult result = sandbox->lumoractl({QStringLiteral("frobnicate")});
+        QVERIFY2(result.err.startsWith("lumoractl: unknown command 'frobnicate'\nUsage: lumoractl COMMAND"), result.err.constData());
+        QCOMPARE(result.exitCode, 2);
+    }
+
+    void listColorSchemes()
+    {
+        sandbox->write(QStringLiteral("data/color-schemes/Mine.colors"), "[Colors:Window]\n");
+        sandbox->write(QStringLiteral("data/color-schemes/notes.txt"), "");
+        sandbox->write(QStringLiteral("sysdata/color-schemes/Mine.colors"), "[Colors:Window]\n");
+        sandbox->write(QStringLiteral("sysdata/color-schemes/Breeze.colors"), "[Colors:Window]\n");
+        sandbox->write(QStringLiteral("sysdata/lumora/color-schemes/Lumora.colors"), "[Colors:Window]\n");
+        const ProcessResult result = sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("schemes")});
+        // The user's Mine.colors hides the system one of the same name.
+        QCOMPARE(lines(result.out), (QStringList{sandbox->path(QStringLiteral("data/color-schemes/Mine.colors")),
+                                                 sandbox->path(QStringLiteral("sysdata/color-schemes/Breeze.colors")),
+                                                 sandbox->path(QStringLiteral("sysdata/lumora/color-schemes/Lumora.colors"))}));
+        QCOMPARE(result.err, QByteArray());
+    }
+
+    void listIconThemes()
+    {
+        sandbox->write(QStringLiteral("home/.icons/Zeta/index.theme"), "[Icon Theme]\nName=Zeta\n");
+        sandbox->write(QStringLiteral("data/icons/alpha/index.theme"), "[Icon Theme]\nName=alpha\n");
+        sandbox->write(QStringLiteral("sysdata/icons/Alpha/index.theme"), "[Icon Theme]\nName=Alpha\n");
+        sandbox->write(QStringLiteral("sysdata/icons/Zeta/index.theme"), "[Icon Theme]\nName=Zeta\n");
+        sandbox->write(QStringLiteral("sysdata/icons/hicolor/16x16/a.png"), "");
+        sandbox->write(QStringLiteral("sysdata/icons/cursors-only/index.theme"), "[X-Cursor]\n");
+        const ProcessResult result = sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("icon-themes")});
+        QCOMPARE(lines(result.out), (QStringList{"Alpha", "alpha", "Zeta"}));
+    }
+
+    void listStylesAndDialogThemes()
+    {
+        const QStringList styles = lines(sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("styles")}).out);
+        QVERIFY2(styles.contains(QLatin1String("Fusion")), "Qt's Fusion style is missing");
+        QVERIFY2(!styles.contains(QLatin1String("lumora"), Qt::CaseInsensitive), "lumora is no style to configure");
+
+        const QStringList themes = lines(sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("dialog-themes")}).out);
+        QVERIFY2(!themes.contains(QLatin1String("lumora"), Qt::CaseInsensitive), "lumora is no dialog theme to configure");
+        if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platformthemes/libqgtk3.so")))
+            QVERIFY2(themes.contains(QLatin1String("gtk3")), "the installed gtk3 platform theme is not listed");
+
+        const ProcessResult wrong = sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("fonts")});
+        QVERIFY2(wrong.err.startsWith("lumoractl: cannot list 'fonts'\nUsage: lumoractl list WHAT"), wrong.err.constData());
+        QCOMPARE(wrong.exitCode, 2);
+    }
+
+    void status_data()
+    {
+        QTest::addColumn<bool>("withConfig");
+        QTest::addColumn<bool>("withWatcher");
+        QTest::newRow("nothing") << false << false;
+        QTest::newRow("file-and-watching-process") << true << true;
+    }
+
+    void status()
+    {
+        QFETCH(bool, withConfig);
+        QFETCH(bool, withWatcher);
+        const QString file = withConfig ? sandbox->write(QStringLiteral("config/lumora/config.json"), "{}") : QString();
+        BusSession bus;
+        const QString address = bus.start(sandbox->environment);
+        if (address.isEmpty())
+            QSKIP("dbus-run-session could not start a bus");
+        sandbox->environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+
+        QProcess probe;
+        QByteArray ready;
+        if (withWatcher) {
+            probe.setProcessEnvironment(sandbox->environment);
+            probe.start(QStringLiteral(LUMORA_BIN_DIR "/watchprobe"), QStringList());
+            QVERIFY2(probe.waitForStarted(), "the watch probe did not start");
+            QTRY_VERIFY_WITH_TIMEOUT((ready += probe.readAllStandardOutput()).endsWith('\n'), 10000);
+        }
+
+        const ProcessResult result = sandbox->lumoractl({QStringLiteral("status")});
+        const QStringList output = lines(result.out);
+        QCOMPARE(output.size(), 5);
+        QCOMPARE(output.at(0), withConfig ? QStringLiteral("Configuration file:     ") + file
+                                          : QStringLiteral("Configuration file:     none (every setting has its default; "
+                                                           "'lumoractl init' writes %1)").arg(sandbox->path(QStringLiteral("config/lumora/config.json"))));
+        if (withWatcher) {
+            const QStringList fields = QString::fromUtf8(ready).trimmed().split(QLatin1Char(' ')); // ready PID BUSNAME
+            QCOMPARE(output.at(1), QStringLiteral("Change watcher:         org.lumora.ConfigWatcher is owned by %1, process %2 (%3)")
+                                       .arg(fields.at(2), fields.at(1), QStringLiteral(LUMORA_BIN_DIR "/watchprobe")));
+        } else {
+            QCOMPARE(output.at(1), QStringLiteral("Change watcher:         no process owns org.lumora.ConfigWatcher "
+                                                  "(no application with Lumora runs in this session)"));
+        }
+        QCOMPARE(output.at(2), QStringLiteral("QT_QPA_PLATFORMTHEME:   not set here (applications started from here do not use Lumora)"));
+        QVERIFY2(output.at(3).startsWith(QLatin1String("Platform theme plug-in: ")), qPrintable(output.at(3)));
+        QVERIFY2(output.at(4).startsWith(QLatin1String("Style plug-in:          ")), qPrintable(output.at(4)));
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+
+        if (withWatcher) {
+            probe.closeWriteChannel();
+            QVERIFY2(probe.waitForFinished(10000), "the watch probe did not exit");
+            QCOMPARE(probe.exitCode(), 0);
+            QCOMPARE(probe.readAllStandardError(), QByteArray());
+        }
+        QCOMPARE(bus.stop(), 0);
+    }
+
+    void keysNamesEveryKey()
+    {
+        QStringList names;
+        for (const Lumora::ConfigKey &key : Lumora::configKeys())
+            names << QString::fromLatin1(key.key);
+        QCOMPARE(lines(sandbox->lumoractl({QStringLiteral("keys"), QStringLiteral("--names")}).out), names);
+    }
+
+    void schemaFollowsTheKeyTable()
+    {
+        const QByteArray built = Sandbox::read(QStringLiteral(LUMORA_BUILD_DIR "/data/lumora-config.schema.json"));
+        QCOMPARE(built, sandbox->lumoractl({QStringLiteral("schema")}).out);
+        const QJsonObject schema = QJsonDocument::fromJson(built).object();
+        QCOMPARE(schema.value(QLatin1String("additionalProperties")), QJsonValue(false));
+
+        for (const Lumora::ConfigKey &key : Lumora::configKeys()) {
+            QJsonObject node = schema;
+            for (const QString &part : QString::fromLatin1(key.key).split(QLatin1Char('.'))) {
+                QCOMPARE(node.value(QLatin1String("additionalProperties")), QJsonValue(false));
+                node = node.value(QLatin1String("properties")).toObject().value(part).toObject();
+            }
+            QVERIFY2(!node.isEmpty(), key.key);
+            QCOMPARE(node.value(QLatin1String("default")), Lumora::defaultValue(key));
+            const QJsonValue type = node.value(QLatin1String("type"));
+            switch (key.type) {
+            case Lumora::ConfigKey::Type::Int:
+                QCOMPARE(type, QJsonValue(QStringLiteral("integer")));
+                QCOMPARE(node.value(QLatin1String("minimum")).toInt(), key.minimum);
+                QCOMPARE(node.value(QLatin1String("maximum")).toInt(), key.maximum);
+                break;
+            case Lumora::ConfigKey::Type::Bool:
+                QCOMPARE(node.value(QLatin1String("enum")), QJsonValue(QJsonArray{true, false, 0, 1}));
+                break;
+            case Lumora::ConfigKey::Type::String:
+            case Lumora::ConfigKey::Type::Path:
+                QCOMPARE(type, QJsonValue(QStringLiteral("string")));
+                break;
+            }
+        }
+    }
+
+    void manualPageListsEveryKey()
+    {
+        const QString page = QString::fromUtf8(Sandbox::read(QStringLiteral(LUMORA_BUILD_DIR "/docs/lumora-config.5")));
+        QVERIFY2(!page.contains(QLatin1String("@LUMORA_KEYS@")), "the key list was not filled in");
+        for (const Lumora::ConfigKey &key : Lumora::configKeys())
+            QVERIFY2(page.contains(QLatin1String(".B ") + QString::fromLatin1(key.key) + QLatin1Char('\n')), key.key);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLumoractlInfo)
+#include "tst_lumoractlinfo.moc"

@@ -14,14 +14,15 @@ set(CPACK_PACKAGE_NAME lumora)
 set(CPACK_PACKAGE_VENDOR "Lumora")
 set(CPACK_PACKAGE_CONTACT "Lumora developers <lumora@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "One look and feel for all Qt 6 applications, from one JSON file")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Lumora is a Qt 6 platform theme and widget style for desktops without a desktop environment of their own\n"
-    "(Sway, Hyprland, i3, ...). One JSON file chooses the color scheme, icon theme, widget style, fonts and\n"
-    "behaviour hints of every Qt application; edits reach running applications at once.\n"
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Lumora is a Qt 6 platform theme and widget style for desktops without a desktop environment of their own "
+    "(Sway, Hyprland, i3, ...). One JSON file chooses the color scheme, icon theme, widget style, fonts and "
+    "behaviour hints of every Qt application; edits reach running applications at once. "
     "Set QT_QPA_PLATFORMTHEME=lumora in the session's environment to use it.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/lumora")

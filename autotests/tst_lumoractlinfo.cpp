@@ -192,6 +192,38 @@ private Q_SLOTS:
         }
     }
 
+    void bashCompletion_data()
+    {
+        QTest::addColumn<QStringList>("words"); // the last one is being completed
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("commands") << QStringList{"lumoractl", "s"} << QStringList{"show", "set", "status", "schema"};
+        QTest::newRow("keys-for-set") << QStringList{"lumoractl", "set", "misc.k"} << QStringList{"misc.keyboardScheme"};
+        QTest::newRow("keys-after-the-file-option") << QStringList{"lumoractl", "unset", "--file", "x.json", "theme.font."}
+                                                    << QStringList{"theme.font.family", "theme.font.size", "theme.font.weight"};
+        QTest::newRow("switch-values") << QStringList{"lumoractl", "set", "misc.menusHaveIcons", ""} << QStringList{"true", "false"};
+        QTest::newRow("styles-from-the-machine") << QStringList{"lumoractl", "set", "theme.style", "Fu"} << QStringList{"Fusion"};
+        QTest::newRow("list-subjects") << QStringList{"lumoractl", "list", "i"} << QStringList{"icon-themes"};
+        QTest::newRow("options") << QStringList{"lumoractl", "check", "--q"} << QStringList{"--quiet"};
+    }
+
+    void bashCompletion()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, expected);
+        QStringList quoted;
+        for (const QString &word : std::as_const(words))
+            quoted << QLatin1Char('\'') + word + QLatin1Char('\'');
+        const QString script = QStringLiteral("source '" LUMORA_SOURCE_DIR "/data/bash-completion/lumoractl'\n"
+                                              "COMP_WORDS=(%1); COMP_CWORD=%2; _lumoractl\n"
+                                              "printf '%s\\n' \"${COMPREPLY[@]}\"\n")
+                                   .arg(quoted.join(QLatin1Char(' ')))
+                                   .arg(words.size() - 1);
+        sandbox->environment.insert(QStringLiteral("PATH"), QStringLiteral(LUMORA_BIN_DIR ":") + sandbox->environment.value(QStringLiteral("PATH")));
+        const ProcessResult result = sandbox->run(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), script});
+        QCOMPARE(QString::fromUtf8(result.err), QString());
+        QCOMPARE(lines(result.out), expected);
+    }
+
     void manualPageListsEveryKey()
     {
         const QString page = QString::fromUtf8(Sandbox::read(QStringLiteral(LUMORA_BUILD_DIR "/docs/lumora-config.5")));

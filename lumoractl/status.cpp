@@ -5,13 +5,14 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPluginLoader>
+#include <QScopeGuard>
 
 namespace Lumoractl {
 
@@ -48,6 +49,19 @@ static QString lumoraPlugin(const char *kind)
     return QString();
 }
 
+// One call to the bus daemon, answered with one value or none.
+static QVariant askBus(QDBusConnection &bus, const QString &method, const QString &argument)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"), method);
+    if (!argument.isNull())
+        call << argument;
+    const QDBusMessage reply = bus.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QVariant();
+    return reply.arguments().first();
+}
+
 static QString label(const char *text)
 {
     return (QLatin1String(text) + QLatin1Char(':')).leftJustified(24);
@@ -74,20 +88,30 @@ int status(const QStringList &arguments)
         out() << QFileInfo(path).absoluteFilePath() << '\n';
 
     out() << label("Change watcher");
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Qt 6.4 sends calls of its own when it connects (match rules) and handles
+    // their replies on its D-Bus thread; a process that ends before that
+    // warns "Trying to construct an instance of an invalid type". The bus
+    // answers in order, so one last call of ours lets those replies through.
+    const QString connectionName = QStringLiteral("lumoractl-status");
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+    const auto disconnect = qScopeGuard([&bus, &connectionName] {
+        askBus(bus, QStringLiteral("GetId"), {});
+        bus = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(connectionName);
+    });
     if (!bus.isConnected()) {
         out() << "no session bus (" << bus.lastError().message() << ")\n";
     } else {
-        QDBusConnectionInterface *busInterface = bus.interface();
-        const QDBusReply<QString> owner = busInterface->serviceOwner(watcherService);
+        const QVariant owner = askBus(bus, QStringLiteral("GetNameOwner"), watcherService);
         if (!owner.isValid()) {
             out() << "no process owns " << watcherService << " (no application with Lumora runs in this session)\n";
         } else {
-            const QDBusReply<uint> pid = busInterface->servicePid(owner.value());
-            out() << watcherService << " is owned by " << owner.value();
+            const QString name = owner.toString();
+            const QVariant pid = askBus(bus, QStringLiteral("GetConnectionUnixProcessID"), name);
+            out() << watcherService << " is owned by " << name;
             if (pid.isValid()) {
-                const QString command = commandLine(pid.value());
-                out() << ", process " << pid.value();
+                const QString command = commandLine(pid.toUInt());
+                out() << ", process " << pid.toUInt();
                 if (!command.isEmpty())
                     out() << " (" << command << ')';
             }

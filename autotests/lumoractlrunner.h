@@ -15,17 +15,17 @@ struct ProcessResult {
     QByteArray err;
 };
 
-class Sandbox
-{
+class Sandbox {
 public:
     Sandbox()
     {
-        for (const char *dir : {"home", "config", "data", "sysdata", "sysconfig", "runtime", "work"})
-            QDir().mkpath(path(QLatin1String(dir)));
-        QFile::setPermissions(path(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const char *name : { "home", "config", "data", "sysdata", "sysconfig", "runtime", "work" })
+            QDir().mkpath(path(QLatin1String(name)));
+        QFile::setPermissions(
+            path(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"LUMORA_CONFIG", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE",
-                                 "QT_LOGGING_RULES"})
+        for (const char *name : { "LUMORA_CONFIG", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORMTHEME",
+                 "QT_STYLE_OVERRIDE", "QT_LOGGING_RULES" })
             environment.remove(QLatin1String(name));
         environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
@@ -90,8 +90,7 @@ private:
 };
 
 // A private session bus, from dbus-run-session, for as long as this lives.
-class BusSession
-{
+class BusSession {
 public:
     // Empty if no bus could be started.
     QString start(QProcessEnvironment environment)
@@ -99,8 +98,8 @@ public:
         process.setProcessEnvironment(environment);
         // dbus-run-session ends the bus when its child, cat, sees stdin close.
         process.start(QStringLiteral("dbus-run-session"),
-                      {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat >/dev/null")});
+            { QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat >/dev/null") });
         if (!process.waitForStarted())
             return QString();
         while (!process.canReadLine()) {

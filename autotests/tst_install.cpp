@@ -1,15 +1,14 @@
 #include "lumoractlrunner.h"
 
 #include <QDirIterator>
-#include <QScopeGuard>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
 // Installation into a staging directory and the Debian package: every part
 // lands where Qt and the system look for it, and applications use it.
-class TestInstall : public QObject
-{
+class TestInstall : public QObject {
     Q_OBJECT
 
 private:
@@ -25,7 +24,8 @@ private:
     static QStringList filesBelow(const QString &root)
     {
         QStringList files;
-        QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(
+            root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << QDir(root).relativeFilePath(it.next());
         files.sort();
@@ -37,7 +37,8 @@ private Q_SLOTS:
     {
         QVERIFY2(stage.isValid(), "no temporary directory");
         sandbox.environment.insert(QStringLiteral("DESTDIR"), stage.path());
-        const ProcessResult result = sandbox.run(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(LUMORA_BUILD_DIR)});
+        const ProcessResult result
+            = sandbox.run(QStringLiteral("cmake"), { QStringLiteral("--install"), QStringLiteral(LUMORA_BUILD_DIR) });
         QVERIFY2(result.exitCode == 0, result.err.constData());
         sandbox.environment.remove(QStringLiteral("DESTDIR"));
     }
@@ -53,7 +54,8 @@ private Q_SLOTS:
         QTest::newRow("manual-lumoractl") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man1/lumoractl.1");
         QTest::newRow("manual-config") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man5/lumora-config.5");
 #ifdef LUMORA_PLATFORMTHEME_FILE
-        QTest::newRow("platform-theme") << QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR "/platformthemes/" LUMORA_PLATFORMTHEME_FILE);
+        QTest::newRow("platform-theme") << QStringLiteral(
+            LUMORA_INSTALL_QTPLUGINDIR "/platformthemes/" LUMORA_PLATFORMTHEME_FILE);
 #endif
 #ifdef LUMORA_STYLE_FILE
         QTest::newRow("style") << QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR "/styles/" LUMORA_STYLE_FILE);
@@ -69,13 +71,15 @@ private Q_SLOTS:
     void installedToolWorks()
     {
         const QString tool = staged(QStringLiteral(LUMORA_INSTALL_BINDIR "/lumoractl"));
-        const ProcessResult schema = sandbox.run(tool, {QStringLiteral("schema")});
+        const ProcessResult schema = sandbox.run(tool, { QStringLiteral("schema") });
         QCOMPARE(schema.err, QByteArray());
         QCOMPARE(schema.exitCode, 0);
-        QCOMPARE(Sandbox::read(staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/lumora-config.schema.json"))), schema.out);
+        QCOMPARE(Sandbox::read(staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/lumora-config.schema.json"))),
+            schema.out);
 
         // The example configuration is clean, apart from what this machine lacks.
-        const ProcessResult check = sandbox.run(tool, {QStringLiteral("check"), staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/config.example.json"))});
+        const ProcessResult check = sandbox.run(tool,
+            { QStringLiteral("check"), staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/config.example.json")) });
         QVERIFY2(check.exitCode == 0, check.out.constData());
         QVERIFY2(!check.out.contains(": error: "), check.out.constData());
     }
@@ -85,7 +89,8 @@ private Q_SLOTS:
 #if !defined(LUMORA_PLATFORMTHEME_FILE) || !defined(LUMORA_STYLE_FILE)
         QSKIP("the plug-ins are not part of this build yet");
 #else
-        const QString config = sandbox.write(QStringLiteral("work/config.json"), R"({"misc": {"cursorFlashTime": 777}})");
+        const QString config
+            = sandbox.write(QStringLiteral("work/config.json"), R"({"misc": {"cursorFlashTime": 777}})");
         BusSession bus;
         const QString address = bus.start(sandbox.environment);
         if (address.isEmpty())
@@ -105,33 +110,40 @@ private Q_SLOTS:
         const QStringList lines = QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.contains(QLatin1String("style lumora")), result.out.constData());
         QVERIFY2(lines.contains(QLatin1String("cursorFlashTime 777")), result.out.constData());
-        for (const QString &library : {staged(QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR "/platformthemes/" LUMORA_PLATFORMTHEME_FILE)),
-                                       staged(QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR "/styles/" LUMORA_STYLE_FILE)),
-                                       staged(QStringLiteral(LUMORA_INSTALL_LIBDIR "/liblumora-common.so.0.1.0"))})
-            QVERIFY2(lines.contains(QLatin1String("loaded ") + QFileInfo(library).canonicalFilePath()), qPrintable(library + QLatin1String(" not loaded")));
+        for (const QString &library :
+            { staged(QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR "/platformthemes/" LUMORA_PLATFORMTHEME_FILE)),
+                staged(QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR "/styles/" LUMORA_STYLE_FILE)),
+                staged(QStringLiteral(LUMORA_INSTALL_LIBDIR "/liblumora-common.so.0.1.0")) })
+            QVERIFY2(lines.contains(QLatin1String("loaded ") + QFileInfo(library).canonicalFilePath()),
+                qPrintable(library + QLatin1String(" not loaded")));
         QCOMPARE(bus.stop(), 0);
 #endif
     }
 
     void packageHoldsEveryInstalledFile()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("cpack")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("cpack")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
             QSKIP("cpack or dpkg-deb is not installed");
         QTemporaryDir output;
-        const ProcessResult pack = sandbox.run(QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                                                        QStringLiteral(LUMORA_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), output.path()}, 240000);
+        const ProcessResult pack = sandbox.run(QStringLiteral("cpack"),
+            { QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                QStringLiteral(LUMORA_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), output.path() },
+            240000);
         QVERIFY2(pack.exitCode == 0, pack.out.constData());
-        const QStringList packages = QDir(output.path()).entryList({QStringLiteral("lumora_*.deb")}, QDir::Files);
+        const QStringList packages = QDir(output.path()).entryList({ QStringLiteral("lumora_*.deb") }, QDir::Files);
         QCOMPARE(packages.size(), 1);
         const QString package = output.filePath(packages.first());
 
         QTemporaryDir unpacked;
-        const ProcessResult extract = sandbox.run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, unpacked.path()});
+        const ProcessResult extract
+            = sandbox.run(QStringLiteral("dpkg-deb"), { QStringLiteral("-x"), package, unpacked.path() });
         QVERIFY2(extract.exitCode == 0, extract.err.constData());
         QCOMPARE(filesBelow(unpacked.path()), filesBelow(stage.path()));
 
-        const ProcessResult depends = sandbox.run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), package, QStringLiteral("Depends")});
-        for (const char *runtime : {"libqt6core6", "libqt6dbus6", "libqt6gui6", "libqt6widgets6"})
+        const ProcessResult depends
+            = sandbox.run(QStringLiteral("dpkg-deb"), { QStringLiteral("-f"), package, QStringLiteral("Depends") });
+        for (const char *runtime : { "libqt6core6", "libqt6dbus6", "libqt6gui6", "libqt6widgets6" })
             QVERIFY2(depends.out.contains(runtime), depends.out.constData());
 #ifdef LUMORA_PLATFORMTHEME_FILE
         QVERIFY2(depends.out.contains("qt6-base-abi (= " LUMORA_QT_VERSION ")"), depends.out.constData());

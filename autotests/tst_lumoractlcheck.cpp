@@ -6,8 +6,7 @@
 
 // `lumoractl check`: every problem the loader would quietly default, in the
 // format compilers use, with exact lines, columns and exit codes.
-class TestLumoractlCheck : public QObject
-{
+class TestLumoractlCheck : public QObject {
     Q_OBJECT
 
 private:
@@ -26,9 +25,10 @@ private Q_SLOTS:
     void init()
     {
         sandbox = std::make_unique<Sandbox>();
-        sandbox->write(QStringLiteral("data/icons/TestIcons/index.theme"), "[Icon Theme]\nName=Test\nDirectories=16x16\n");
+        sandbox->write(
+            QStringLiteral("data/icons/TestIcons/index.theme"), "[Icon Theme]\nName=Test\nDirectories=16x16\n");
         sandbox->write(QStringLiteral("data/color-schemes/Test.colors"),
-                       "[General]\nName=Test\n\n[Colors:Window]\nBackgroundNormal=10,20,30\n");
+            "[General]\nName=Test\n\n[Colors:Window]\nBackgroundNormal=10,20,30\n");
         sandbox->write(QStringLiteral("data/color-schemes/Empty.colors"), "[General]\nName=Empty\n");
     }
 
@@ -57,203 +57,287 @@ private Q_SLOTS:
         "dialogTheme": ""
     }
 }
-)") << QStringLiteral("%FILE%: no problems found\n") << 0;
+)") << QStringLiteral("%FILE%: no problems found\n")
+                                                   << 0;
 
-        QTest::newRow("syntax-missing-comma-on-a-later-line") << QByteArray("{\n  \"theme\": {\n    \"style\": \"Fusion\"\n    \"iconTheme\": \"x\"\n  }\n}\n")
-            << QStringLiteral("%FILE%:4:5: error: invalid JSON: expected ',' or '}' after a member, found '\"'; Lumora ignores the whole file\n"
+        QTest::newRow("syntax-missing-comma-on-a-later-line")
+            << QByteArray("{\n  \"theme\": {\n    \"style\": \"Fusion\"\n    \"iconTheme\": \"x\"\n  }\n}\n")
+            << QStringLiteral("%FILE%:4:5: error: invalid JSON: expected ',' or '}' after a member, found '\"'; Lumora "
+                              "ignores the whole file\n"
                               "    \"iconTheme\": \"x\"\n"
                               "    ^\n"
-                              "%FILE%: 1 error, 0 warnings\n") << 1;
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
         QTest::newRow("syntax-column-counts-characters-after-utf8")
-            << QByteArray("{\n\t\"theme\": {\"font\": {\"family\": \"D\xc3\xbcnkel \xe2\x98\xba \xf0\x9f\x98\x80\" \"size\": 3}}\n}\n")
-            << QString::fromUtf8("%FILE%:2:44: error: invalid JSON: expected ',' or '}' after a member, found '\"'; Lumora ignores the whole file\n"
-                                 "\t\"theme\": {\"font\": {\"family\": \"D\xc3\xbcnkel \xe2\x98\xba \xf0\x9f\x98\x80\" \"size\": 3}}\n"
+            << QByteArray("{\n\t\"theme\": {\"font\": {\"family\": \"D\xc3\xbcnkel \xe2\x98\xba \xf0\x9f\x98\x80\" "
+                          "\"size\": 3}}\n}\n")
+            << QString::fromUtf8("%FILE%:2:44: error: invalid JSON: expected ',' or '}' after a member, found '\"'; "
+                                 "Lumora ignores the whole file\n"
+                                 "\t\"theme\": {\"font\": {\"family\": \"D\xc3\xbcnkel \xe2\x98\xba \xf0\x9f\x98\x80\" "
+                                 "\"size\": 3}}\n"
                                  "\t                                          ^\n"
-                                 "%FILE%: 1 error, 0 warnings\n") << 1;
+                                 "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("syntax-unterminated-string-points-at-its-start") << QByteArray("{\n  \"misc\": {\"dialogTheme\": \"gtk3}\n}\n")
-            << QStringLiteral("%FILE%:2:27: error: invalid JSON: unterminated string: the closing '\"' is missing; Lumora ignores the whole file\n"
+        QTest::newRow("syntax-unterminated-string-points-at-its-start")
+            << QByteArray("{\n  \"misc\": {\"dialogTheme\": \"gtk3}\n}\n")
+            << QStringLiteral("%FILE%:2:27: error: invalid JSON: unterminated string: the closing '\"' is missing; "
+                              "Lumora ignores the whole file\n"
                               "  \"misc\": {\"dialogTheme\": \"gtk3}\n"
                               "                          ^\n"
-                              "%FILE%: 1 error, 0 warnings\n") << 1;
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("syntax-trailing-comma") << QByteArray("{\n  \"misc\": {\n    \"uiEffects\": 1,\n  }\n}\n")
-            << QStringLiteral("%FILE%:4:3: error: invalid JSON: expected a member name in double quotes, found '}'; Lumora ignores the whole file\n"
+        QTest::newRow("syntax-trailing-comma")
+            << QByteArray("{\n  \"misc\": {\n    \"uiEffects\": 1,\n  }\n}\n")
+            << QStringLiteral("%FILE%:4:3: error: invalid JSON: expected a member name in double quotes, found '}'; "
+                              "Lumora ignores the whole file\n"
                               "  }\n"
                               "  ^\n"
-                              "%FILE%: 1 error, 0 warnings\n") << 1;
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("syntax-misspelt-literal") << QByteArray("{\"misc\": {\"menusHaveIcons\": ture}}")
-            << QStringLiteral("%FILE%:1:29: error: invalid JSON: expected a value, found 'ture'; Lumora ignores the whole file\n"
-                              "{\"misc\": {\"menusHaveIcons\": ture}}\n"
-                              "                            ^\n"
-                              "%FILE%: 1 error, 0 warnings\n") << 1;
+        QTest::newRow("syntax-misspelt-literal")
+            << QByteArray("{\"misc\": {\"menusHaveIcons\": ture}}")
+            << QStringLiteral(
+                   "%FILE%:1:29: error: invalid JSON: expected a value, found 'ture'; Lumora ignores the whole file\n"
+                   "{\"misc\": {\"menusHaveIcons\": ture}}\n"
+                   "                            ^\n"
+                   "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("syntax-empty-file") << QByteArray()
+        QTest::newRow("syntax-empty-file")
+            << QByteArray()
             << QStringLiteral("%FILE%:1:1: error: invalid JSON: the file is empty; Lumora ignores the whole file\n"
                               "\n"
                               "^\n"
-                              "%FILE%: 1 error, 0 warnings\n") << 1;
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("top-level-array") << QByteArray("\n  [{\"theme\": {}}]\n")
-            << QStringLiteral("%FILE%:2:3: error: the top level must be an object, not an array; Lumora ignores the whole file\n"
-                              "  [{\"theme\": {}}]\n"
-                              "  ^\n"
-                              "%FILE%: 1 error, 0 warnings\n") << 1;
+        QTest::newRow("top-level-array")
+            << QByteArray("\n  [{\"theme\": {}}]\n")
+            << QStringLiteral(
+                   "%FILE%:2:3: error: the top level must be an object, not an array; Lumora ignores the whole file\n"
+                   "  [{\"theme\": {}}]\n"
+                   "  ^\n"
+                   "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("unknown-key-near-miss-suggests") << QByteArray("{\n  \"misc\": {\n    \"singleClickActivation\": false\n  }\n}\n")
-            << QStringLiteral("%FILE%:3:5: warning: unknown key \"misc.singleClickActivation\"; did you mean \"misc.singleClickActivate\"?\n"
+        QTest::newRow("unknown-key-near-miss-suggests")
+            << QByteArray("{\n  \"misc\": {\n    \"singleClickActivation\": false\n  }\n}\n")
+            << QStringLiteral("%FILE%:3:5: warning: unknown key \"misc.singleClickActivation\"; did you mean "
+                              "\"misc.singleClickActivate\"?\n"
                               "    \"singleClickActivation\": false\n"
                               "    ^\n"
-                              "%FILE%: 0 errors, 1 warning\n") << 0;
+                              "%FILE%: 0 errors, 1 warning\n")
+            << 0;
 
-        QTest::newRow("unknown-key-far-from-all") << QByteArray("{\"colours\": {}, \"Theme\": {}}")
+        QTest::newRow("unknown-key-far-from-all")
+            << QByteArray("{\"colours\": {}, \"Theme\": {}}")
             << QStringLiteral("%FILE%:1:2: warning: unknown key \"colours\"; Lumora ignores it\n"
                               "{\"colours\": {}, \"Theme\": {}}\n"
                               " ^\n"
                               "%FILE%:1:17: warning: unknown key \"Theme\"; did you mean \"theme\"?\n"
                               "{\"colours\": {}, \"Theme\": {}}\n"
                               "                ^\n"
-                              "%FILE%: 0 errors, 2 warnings\n") << 0;
+                              "%FILE%: 0 errors, 2 warnings\n")
+            << 0;
 
-        QTest::newRow("dotted-member-name-does-not-nest") << QByteArray("{\"theme.font.size\": 14}")
-            << QStringLiteral("%FILE%:1:2: warning: unknown key \"theme.font.size\": a dot in a member name does not nest; write it as nested objects\n"
+        QTest::newRow("dotted-member-name-does-not-nest")
+            << QByteArray("{\"theme.font.size\": 14}")
+            << QStringLiteral("%FILE%:1:2: warning: unknown key \"theme.font.size\": a dot in a member name does not "
+                              "nest; write it as nested objects\n"
                               "{\"theme.font.size\": 14}\n"
                               " ^\n"
-                              "%FILE%: 0 errors, 1 warning\n") << 0;
+                              "%FILE%: 0 errors, 1 warning\n")
+            << 0;
 
-        QTest::newRow("schema-member-only-at-the-top") << QByteArray("{\"$schema\": \"x\", \"misc\": {\"$schema\": \"x\"}}")
+        QTest::newRow("schema-member-only-at-the-top")
+            << QByteArray("{\"$schema\": \"x\", \"misc\": {\"$schema\": \"x\"}}")
             << QStringLiteral("%FILE%:1:27: warning: unknown key \"misc.$schema\"; Lumora ignores it\n"
                               "{\"$schema\": \"x\", \"misc\": {\"$schema\": \"x\"}}\n"
                               "                          ^\n"
-                              "%FILE%: 0 errors, 1 warning\n") << 0;
+                              "%FILE%: 0 errors, 1 warning\n")
+            << 0;
 
-        QTest::newRow("wrong-types-name-the-default") << QByteArray(R"({
+        QTest::newRow("wrong-types-name-the-default")
+            << QByteArray(R"({
   "theme": {"font": {"size": "12"}, "style": 5},
   "misc": {"menusHaveIcons": "yes"}
-})") << QStringLiteral("%FILE%:2:30: error: \"theme.font.size\" must be a whole number, not a string; the default 11 is used\n"
-                       "  \"theme\": {\"font\": {\"size\": \"12\"}, \"style\": 5},\n"
-                       "                             ^\n"
-                       "%FILE%:2:46: error: \"theme.style\" must be a string, not a number; the default \"\" is used\n"
-                       "  \"theme\": {\"font\": {\"size\": \"12\"}, \"style\": 5},\n"
-                       "                                             ^\n"
-                       "%FILE%:3:30: error: \"misc.menusHaveIcons\" must be true or false, not a string; the default true is used\n"
-                       "  \"misc\": {\"menusHaveIcons\": \"yes\"}\n"
-                       "                             ^\n"
-                       "%FILE%: 3 errors, 0 warnings\n") << 1;
+})")
+            << QStringLiteral(
+                   "%FILE%:2:30: error: \"theme.font.size\" must be a whole number, not a string; the default 11 is "
+                   "used\n"
+                   "  \"theme\": {\"font\": {\"size\": \"12\"}, \"style\": 5},\n"
+                   "                             ^\n"
+                   "%FILE%:2:46: error: \"theme.style\" must be a string, not a number; the default \"\" is used\n"
+                   "  \"theme\": {\"font\": {\"size\": \"12\"}, \"style\": 5},\n"
+                   "                                             ^\n"
+                   "%FILE%:3:30: error: \"misc.menusHaveIcons\" must be true or false, not a string; the default true "
+                   "is used\n"
+                   "  \"misc\": {\"menusHaveIcons\": \"yes\"}\n"
+                   "                             ^\n"
+                   "%FILE%: 3 errors, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("fraction-and-too-large-number") << QByteArray("{\"misc\": {\"cursorFlashTime\": 2.5, \"wheelScrollLines\": 1e10}}")
-            << QStringLiteral("%FILE%:1:30: error: \"misc.cursorFlashTime\" must be a whole number, not 2.5; the default 1000 is used\n"
+        QTest::newRow("fraction-and-too-large-number")
+            << QByteArray("{\"misc\": {\"cursorFlashTime\": 2.5, \"wheelScrollLines\": 1e10}}")
+            << QStringLiteral("%FILE%:1:30: error: \"misc.cursorFlashTime\" must be a whole number, not 2.5; the "
+                              "default 1000 is used\n"
                               "{\"misc\": {\"cursorFlashTime\": 2.5, \"wheelScrollLines\": 1e10}}\n"
                               "                             ^\n"
-                              "%FILE%:1:55: error: \"misc.wheelScrollLines\" is 1e10, too large for an int; the default 3 is used\n"
+                              "%FILE%:1:55: error: \"misc.wheelScrollLines\" is 1e10, too large for an int; the "
+                              "default 3 is used\n"
                               "{\"misc\": {\"cursorFlashTime\": 2.5, \"wheelScrollLines\": 1e10}}\n"
                               "                                                      ^\n"
-                              "%FILE%: 2 errors, 0 warnings\n") << 1;
+                              "%FILE%: 2 errors, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("null-and-unclear-switch-are-warnings") << QByteArray("{\"misc\": {\"uiEffects\": null, \"menusHaveIcons\": 0.5}}")
+        QTest::newRow("null-and-unclear-switch-are-warnings")
+            << QByteArray("{\"misc\": {\"uiEffects\": null, \"menusHaveIcons\": 0.5}}")
             << QStringLiteral("%FILE%:1:24: warning: \"misc.uiEffects\" is null; the default 0 is used\n"
                               "{\"misc\": {\"uiEffects\": null, \"menusHaveIcons\": 0.5}}\n"
                               "                       ^\n"
-                              "%FILE%:1:48: warning: \"misc.menusHaveIcons\" is the number 0.5, which Lumora reads as false; write true or false\n"
+                              "%FILE%:1:48: warning: \"misc.menusHaveIcons\" is the number 0.5, which Lumora reads as "
+                              "false; write true or false\n"
                               "{\"misc\": {\"uiEffects\": null, \"menusHaveIcons\": 0.5}}\n"
                               "                                               ^\n"
-                              "%FILE%: 0 errors, 2 warnings\n") << 0;
+                              "%FILE%: 0 errors, 2 warnings\n")
+            << 0;
 
         QTest::newRow("object-expected") << QByteArray("{\"theme\": \"dark\", \"misc\": [1]}")
-            << QStringLiteral("%FILE%:1:11: error: \"theme\" must be an object, not a string; every setting in it takes its default\n"
-                              "{\"theme\": \"dark\", \"misc\": [1]}\n"
-                              "          ^\n"
-                              "%FILE%:1:27: error: \"misc\" must be an object, not an array; every setting in it takes its default\n"
-                              "{\"theme\": \"dark\", \"misc\": [1]}\n"
-                              "                          ^\n"
-                              "%FILE%: 2 errors, 0 warnings\n") << 1;
+                                         << QStringLiteral("%FILE%:1:11: error: \"theme\" must be an object, not a "
+                                                           "string; every setting in it takes its default\n"
+                                                           "{\"theme\": \"dark\", \"misc\": [1]}\n"
+                                                           "          ^\n"
+                                                           "%FILE%:1:27: error: \"misc\" must be an object, not an "
+                                                           "array; every setting in it takes its default\n"
+                                                           "{\"theme\": \"dark\", \"misc\": [1]}\n"
+                                                           "                          ^\n"
+                                                           "%FILE%: 2 errors, 0 warnings\n")
+                                         << 1;
 
-        QTest::newRow("outside-the-ranges-qt-defines") << QByteArray(R"({"misc": {
+        QTest::newRow("outside-the-ranges-qt-defines")
+            << QByteArray(R"({"misc": {
     "toolButtonStyle": 5,
     "dialogButtonBoxLayout": -1,
     "keyboardScheme": 6,
     "uiEffects": 256
-}})") << QStringLiteral("%FILE%:2:24: error: \"misc.toolButtonStyle\" is 5, outside the range 0 to 4 that Qt defines\n"
-                        "    \"toolButtonStyle\": 5,\n"
-                        "                       ^\n"
-                        "%FILE%:3:30: error: \"misc.dialogButtonBoxLayout\" is -1, outside the range 0 to 4 that Qt defines\n"
-                        "    \"dialogButtonBoxLayout\": -1,\n"
-                        "                             ^\n"
-                        "%FILE%:4:23: error: \"misc.keyboardScheme\" is 6, outside the range 0 to 5 that Qt defines\n"
-                        "    \"keyboardScheme\": 6,\n"
-                        "                      ^\n"
-                        "%FILE%:5:18: error: \"misc.uiEffects\" is 256, outside the range 0 to 255 that Qt defines\n"
-                        "    \"uiEffects\": 256\n"
-                        "                 ^\n"
-                        "%FILE%: 4 errors, 0 warnings\n") << 1;
+}})")
+            << QStringLiteral(
+                   "%FILE%:2:24: error: \"misc.toolButtonStyle\" is 5, outside the range 0 to 4 that Qt defines\n"
+                   "    \"toolButtonStyle\": 5,\n"
+                   "                       ^\n"
+                   "%FILE%:3:30: error: \"misc.dialogButtonBoxLayout\" is -1, outside the range 0 to 4 that Qt "
+                   "defines\n"
+                   "    \"dialogButtonBoxLayout\": -1,\n"
+                   "                             ^\n"
+                   "%FILE%:4:23: error: \"misc.keyboardScheme\" is 6, outside the range 0 to 5 that Qt defines\n"
+                   "    \"keyboardScheme\": 6,\n"
+                   "                      ^\n"
+                   "%FILE%:5:18: error: \"misc.uiEffects\" is 256, outside the range 0 to 255 that Qt defines\n"
+                   "    \"uiEffects\": 256\n"
+                   "                 ^\n"
+                   "%FILE%: 4 errors, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("duplicate-key-checks-the-last") << QByteArray("{\"misc\": {\"uiEffects\": 999, \"uiEffects\": 1}}")
+        QTest::newRow("duplicate-key-checks-the-last")
+            << QByteArray("{\"misc\": {\"uiEffects\": 999, \"uiEffects\": 1}}")
             << QStringLiteral("%FILE%:1:11: warning: duplicate member \"uiEffects\"; only the last one counts\n"
                               "{\"misc\": {\"uiEffects\": 999, \"uiEffects\": 1}}\n"
                               "          ^\n"
-                              "%FILE%: 0 errors, 1 warning\n") << 0;
+                              "%FILE%: 0 errors, 1 warning\n")
+            << 0;
 
-        QTest::newRow("color-scheme-missing-and-without-groups") << QByteArray(R"({"theme": {"colorScheme": "~/none.colors"}}
-)") << QStringLiteral("%FILE%:1:27: error: color scheme file \"%HOME%/none.colors\" does not exist; the default palette is used\n"
-                      "{\"theme\": {\"colorScheme\": \"~/none.colors\"}}\n"
-                      "                          ^\n"
-                      "%FILE%: 1 error, 0 warnings\n") << 1;
+        QTest::newRow("color-scheme-missing-and-without-groups")
+            << QByteArray(R"({"theme": {"colorScheme": "~/none.colors"}}
+)")
+            << QStringLiteral("%FILE%:1:27: error: color scheme file \"%HOME%/none.colors\" does not exist; the "
+                              "default palette is used\n"
+                              "{\"theme\": {\"colorScheme\": \"~/none.colors\"}}\n"
+                              "                          ^\n"
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("color-scheme-without-color-groups") << QByteArray(R"({"theme": {"colorScheme": "%DATA%/color-schemes/Empty.colors"}})")
-            << QStringLiteral("%FILE%:1:27: error: color scheme file \"%DATA%/color-schemes/Empty.colors\" has no color groups ([Colors:Window], ...); the default palette is used\n"
+        QTest::newRow("color-scheme-without-color-groups")
+            << QByteArray(R"({"theme": {"colorScheme": "%DATA%/color-schemes/Empty.colors"}})")
+            << QStringLiteral("%FILE%:1:27: error: color scheme file \"%DATA%/color-schemes/Empty.colors\" has no "
+                              "color groups ([Colors:Window], ...); the default palette is used\n"
                               "{\"theme\": {\"colorScheme\": \"%DATA%/color-schemes/Empty.colors\"}}\n"
                               "                          ^\n"
-                              "%FILE%: 1 error, 0 warnings\n") << 1;
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("color-scheme-relative-path") << QByteArray(R"({"theme": {"colorScheme": "Test.colors"}})")
-            << QStringLiteral("%FILE%:1:27: warning: \"theme.colorScheme\" is a relative path; each application resolves it against its own working directory\n"
-                              "{\"theme\": {\"colorScheme\": \"Test.colors\"}}\n"
-                              "                          ^\n"
-                              "%FILE%:1:27: error: color scheme file \"Test.colors\" does not exist; the default palette is used\n"
-                              "{\"theme\": {\"colorScheme\": \"Test.colors\"}}\n"
-                              "                          ^\n"
-                              "%FILE%: 1 error, 1 warning\n") << 1;
+        QTest::newRow("color-scheme-relative-path")
+            << QByteArray(R"({"theme": {"colorScheme": "Test.colors"}})")
+            << QStringLiteral(
+                   "%FILE%:1:27: warning: \"theme.colorScheme\" is a relative path; each application resolves it "
+                   "against its own working directory\n"
+                   "{\"theme\": {\"colorScheme\": \"Test.colors\"}}\n"
+                   "                          ^\n"
+                   "%FILE%:1:27: error: color scheme file \"Test.colors\" does not exist; the default palette is used\n"
+                   "{\"theme\": {\"colorScheme\": \"Test.colors\"}}\n"
+                   "                          ^\n"
+                   "%FILE%: 1 error, 1 warning\n")
+            << 1;
 
-        QTest::newRow("icon-theme-not-installed") << QByteArray(R"({"theme": {"iconTheme": "NoSuchIcons"}})")
-            << QStringLiteral("%FILE%:1:25: warning: icon theme \"NoSuchIcons\" is not installed in the icon search paths (%HOME%/.icons, %DATA%/icons, %SYSDATA%/icons)\n"
+        QTest::newRow("icon-theme-not-installed")
+            << QByteArray(R"({"theme": {"iconTheme": "NoSuchIcons"}})")
+            << QStringLiteral("%FILE%:1:25: warning: icon theme \"NoSuchIcons\" is not installed in the icon search "
+                              "paths (%HOME%/.icons, %DATA%/icons, %SYSDATA%/icons)\n"
                               "{\"theme\": {\"iconTheme\": \"NoSuchIcons\"}}\n"
                               "                        ^\n"
-                              "%FILE%: 0 errors, 1 warning\n") << 0;
+                              "%FILE%: 0 errors, 1 warning\n")
+            << 0;
 
-        QTest::newRow("style-unknown-and-lumora-itself") << QByteArray("{\"theme\": {\"style\": \"NoSuchStyle\"},\n \"theme\": {\"style\": \"Lumora\"}}")
-            << QStringLiteral("%FILE%:1:2: warning: duplicate member \"theme\"; only the last one counts\n"
-                              "{\"theme\": {\"style\": \"NoSuchStyle\"},\n"
-                              " ^\n"
-                              "%FILE%:2:21: error: \"theme.style\" cannot name the lumora style itself; Fusion is used\n"
-                              " \"theme\": {\"style\": \"Lumora\"}}\n"
-                              "                    ^\n"
-                              "%FILE%: 1 error, 1 warning\n") << 1;
+        QTest::newRow("style-unknown-and-lumora-itself")
+            << QByteArray("{\"theme\": {\"style\": \"NoSuchStyle\"},\n \"theme\": {\"style\": \"Lumora\"}}")
+            << QStringLiteral(
+                   "%FILE%:1:2: warning: duplicate member \"theme\"; only the last one counts\n"
+                   "{\"theme\": {\"style\": \"NoSuchStyle\"},\n"
+                   " ^\n"
+                   "%FILE%:2:21: error: \"theme.style\" cannot name the lumora style itself; Fusion is used\n"
+                   " \"theme\": {\"style\": \"Lumora\"}}\n"
+                   "                    ^\n"
+                   "%FILE%: 1 error, 1 warning\n")
+            << 1;
 
         QTest::newRow("style-unknown") << QByteArray("{\"theme\": {\"style\": \"NoSuchStyle\"}}")
-            << QStringLiteral("%FILE%:1:21: warning: widget style \"NoSuchStyle\" is unknown to Qt's style factory (known: %STYLES%); Fusion is used\n"
-                              "{\"theme\": {\"style\": \"NoSuchStyle\"}}\n"
-                              "                    ^\n"
-                              "%FILE%: 0 errors, 1 warning\n") << 0;
+                                       << QStringLiteral(
+                                              "%FILE%:1:21: warning: widget style \"NoSuchStyle\" is unknown to Qt's "
+                                              "style factory (known: %STYLES%); Fusion is used\n"
+                                              "{\"theme\": {\"style\": \"NoSuchStyle\"}}\n"
+                                              "                    ^\n"
+                                              "%FILE%: 0 errors, 1 warning\n")
+                                       << 0;
 
-        QTest::newRow("dialog-theme-lumora-itself") << QByteArray("{\"misc\": {\"dialogTheme\": \"LUMORA\"}}")
-            << QStringLiteral("%FILE%:1:26: error: \"misc.dialogTheme\" cannot name the lumora platform theme itself; Qt's own dialogs are used\n"
+        QTest::newRow("dialog-theme-lumora-itself")
+            << QByteArray("{\"misc\": {\"dialogTheme\": \"LUMORA\"}}")
+            << QStringLiteral("%FILE%:1:26: error: \"misc.dialogTheme\" cannot name the lumora platform theme itself; "
+                              "Qt's own dialogs are used\n"
                               "{\"misc\": {\"dialogTheme\": \"LUMORA\"}}\n"
                               "                         ^\n"
-                              "%FILE%: 1 error, 0 warnings\n") << 1;
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 1;
 
-        QTest::newRow("dialog-theme-not-installed") << QByteArray("{\"misc\": {\"dialogTheme\": \"nosuchtheme\"}}")
-            << QStringLiteral("%FILE%:1:26: warning: no platform theme plug-in \"nosuchtheme\" is installed (installed: %DIALOGTHEMES%); Qt's own dialogs are used\n"
+        QTest::newRow("dialog-theme-not-installed")
+            << QByteArray("{\"misc\": {\"dialogTheme\": \"nosuchtheme\"}}")
+            << QStringLiteral("%FILE%:1:26: warning: no platform theme plug-in \"nosuchtheme\" is installed "
+                              "(installed: %DIALOGTHEMES%); Qt's own dialogs are used\n"
                               "{\"misc\": {\"dialogTheme\": \"nosuchtheme\"}}\n"
                               "                         ^\n"
-                              "%FILE%: 0 errors, 1 warning\n") << 0;
+                              "%FILE%: 0 errors, 1 warning\n")
+            << 0;
 
-        QTest::newRow("font-family-not-installed") << QByteArray("{\"theme\": {\"fontFixed\": {\"family\": \"No Such Font Family\"}}}")
-            << QStringLiteral("%FILE%:1:36: warning: font family \"No Such Font Family\" is not installed; a substitute is used\n"
-                              "{\"theme\": {\"fontFixed\": {\"family\": \"No Such Font Family\"}}}\n"
-                              "                                   ^\n"
-                              "%FILE%: 0 errors, 1 warning\n") << 0;
+        QTest::newRow("font-family-not-installed")
+            << QByteArray("{\"theme\": {\"fontFixed\": {\"family\": \"No Such Font Family\"}}}")
+            << QStringLiteral(
+                   "%FILE%:1:36: warning: font family \"No Such Font Family\" is not installed; a substitute is used\n"
+                   "{\"theme\": {\"fontFixed\": {\"family\": \"No Such Font Family\"}}}\n"
+                   "                                   ^\n"
+                   "%FILE%: 0 errors, 1 warning\n")
+            << 0;
     }
 
     void check()
@@ -262,13 +346,20 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QFETCH(int, exitCode);
 
-        const QString file = sandbox->write(QStringLiteral("work/config.json"), expand(QString::fromUtf8(content), QString()).toUtf8());
+        const QString file = sandbox->write(
+            QStringLiteral("work/config.json"), expand(QString::fromUtf8(content), QString()).toUtf8());
         // What the machine offers is not the test's to fix: ask lumoractl's own lists.
-        expected.replace(QLatin1String("%STYLES%"), QString::fromUtf8(sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("styles")}).out).trimmed().replace(QLatin1Char('\n'), QLatin1String(", ")));
-        QString themes = QString::fromUtf8(sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("dialog-themes")}).out).trimmed().replace(QLatin1Char('\n'), QLatin1String(", "));
+        expected.replace(QLatin1String("%STYLES%"),
+            QString::fromUtf8(sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("styles") }).out)
+                .trimmed()
+                .replace(QLatin1Char('\n'), QLatin1String(", ")));
+        QString themes
+            = QString::fromUtf8(sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("dialog-themes") }).out)
+                  .trimmed()
+                  .replace(QLatin1Char('\n'), QLatin1String(", "));
         expected.replace(QLatin1String("%DIALOGTHEMES%"), themes.isEmpty() ? QStringLiteral("none") : themes);
 
-        const ProcessResult result = sandbox->lumoractl({QStringLiteral("check"), file});
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("check"), file });
         QVERIFY2(!result.crashed, result.err.constData());
         QCOMPARE(QString::fromUtf8(result.out), expand(expected, file));
         QCOMPARE(QString::fromUtf8(result.err), QString());
@@ -278,20 +369,22 @@ private Q_SLOTS:
     void quietLeavesOnlyDiagnostics()
     {
         const QString file = sandbox->write(QStringLiteral("work/config.json"), "{\"misc\": {\"uiEffects\": 0}}");
-        const ProcessResult clean = sandbox->lumoractl({QStringLiteral("check"), QStringLiteral("--quiet"), file});
+        const ProcessResult clean = sandbox->lumoractl({ QStringLiteral("check"), QStringLiteral("--quiet"), file });
         QCOMPARE(clean.out, QByteArray());
         QCOMPARE(clean.exitCode, 0);
     }
 
     void checksTheFileLumoraUses()
     {
-        const QString file = sandbox->write(QStringLiteral("config/lumora/config.json"), "{\"misc\": {\"uiEffects\": -2}}");
-        const ProcessResult result = sandbox->lumoractl({QStringLiteral("check")});
+        const QString file
+            = sandbox->write(QStringLiteral("config/lumora/config.json"), "{\"misc\": {\"uiEffects\": -2}}");
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("check") });
         QCOMPARE(QString::fromUtf8(result.out),
-                 file + QLatin1String(":1:24: error: \"misc.uiEffects\" is -2, outside the range 0 to 255 that Qt defines\n"
-                                      "{\"misc\": {\"uiEffects\": -2}}\n"
-                                      "                       ^\n")
-                     + file + QLatin1String(": 1 error, 0 warnings\n"));
+            file
+                + QLatin1String(":1:24: error: \"misc.uiEffects\" is -2, outside the range 0 to 255 that Qt defines\n"
+                                "{\"misc\": {\"uiEffects\": -2}}\n"
+                                "                       ^\n")
+                + file + QLatin1String(": 1 error, 0 warnings\n"));
         QCOMPARE(result.exitCode, 1);
     }
 
@@ -299,17 +392,20 @@ private Q_SLOTS:
     {
         const QString file = sandbox->write(QStringLiteral("home/.config/lumora/config.json"), "{}");
         sandbox->environment.insert(QStringLiteral("LUMORA_CONFIG"), sandbox->path(QStringLiteral("work/gone.json")));
-        const ProcessResult result = sandbox->lumoractl({QStringLiteral("check")});
-        QCOMPARE(QString::fromUtf8(result.err), QStringLiteral("lumoractl: warning: LUMORA_CONFIG names \"%1\", which does not exist; it is skipped\n")
-                                                    .arg(sandbox->path(QStringLiteral("work/gone.json"))));
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("check") });
+        QCOMPARE(QString::fromUtf8(result.err),
+            QStringLiteral("lumoractl: warning: LUMORA_CONFIG names \"%1\", which does not exist; it is skipped\n")
+                .arg(sandbox->path(QStringLiteral("work/gone.json"))));
         QCOMPARE(QString::fromUtf8(result.out), file + QLatin1String(": no problems found\n"));
         QCOMPARE(result.exitCode, 0);
     }
 
     void noFileAnywhere()
     {
-        const ProcessResult result = sandbox->lumoractl({QStringLiteral("check")});
-        QCOMPARE(result.out, QByteArray("No configuration file found: every setting has its default (run 'lumoractl init' to write one).\n"));
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("check") });
+        QCOMPARE(result.out,
+            QByteArray(
+                "No configuration file found: every setting has its default (run 'lumoractl init' to write one).\n"));
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.exitCode, 0);
     }
@@ -320,7 +416,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("no such file");
         QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("a directory, not a file");
-        QTest::newRow("dangling-link") << QStringLiteral("dangling-link") << QStringLiteral("a symbolic link to a file that does not exist");
+        QTest::newRow("dangling-link") << QStringLiteral("dangling-link")
+                                       << QStringLiteral("a symbolic link to a file that does not exist");
         // A FIFO would block a plain open: the check must not hang on it.
         QTest::newRow("fifo-does-not-block") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
     }
@@ -336,7 +433,7 @@ private Q_SLOTS:
             QFile::link(sandbox->path(QStringLiteral("work/nowhere.json")), path);
         else if (kind == QLatin1String("fifo"))
             QVERIFY2(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0, "cannot make a FIFO");
-        const ProcessResult result = sandbox->lumoractl({QStringLiteral("check"), path});
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("check"), path });
         QCOMPARE(QString::fromUtf8(result.err), QStringLiteral("lumoractl: %1: cannot read: %2\n").arg(path, reason));
         QCOMPARE(result.out, QByteArray());
         QCOMPARE(result.exitCode, 2);

@@ -9,8 +9,7 @@
 #include <QTest>
 
 // lumoractl status, list, keys, schema and --help.
-class TestLumoractlInfo : public QObject
-{
+class TestLumoractlInfo : public QObject {
     Q_OBJECT
 
 private:
@@ -28,26 +27,27 @@ private Q_SLOTS:
     void help_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *command : {"show", "check", "set", "unset", "status", "list", "init", "keys", "schema"})
+        for (const char *command : { "show", "check", "set", "unset", "status", "list", "init", "keys", "schema" })
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 
     void help()
     {
         QFETCH(QString, command);
-        const ProcessResult result = sandbox->lumoractl({command, QStringLiteral("--help")});
+        const ProcessResult result = sandbox->lumoractl({ command, QStringLiteral("--help") });
         QVERIFY2(result.out.startsWith("Usage: lumoractl " + command.toLatin1()), result.out.constData());
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.exitCode, 0);
 
-        const ProcessResult overview = sandbox->lumoractl({QStringLiteral("--help")});
+        const ProcessResult overview = sandbox->lumoractl({ QStringLiteral("--help") });
         QVERIFY2(overview.out.contains("\n  " + command.toLatin1() + ' '), "the overview does not list the command");
     }
 
     void unknownCommand()
     {
-        const ProcessResult result = sandbox->lumoractl({QStringLiteral("frobnicate")});
-        QVERIFY2(result.err.startsWith("lumoractl: unknown command 'frobnicate'\nUsage: lumoractl COMMAND"), result.err.constData());
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("frobnicate") });
+        QVERIFY2(result.err.startsWith("lumoractl: unknown command 'frobnicate'\nUsage: lumoractl COMMAND"),
+            result.err.constData());
         QCOMPARE(result.exitCode, 2);
     }
 
@@ -58,11 +58,12 @@ private Q_SLOTS:
         sandbox->write(QStringLiteral("sysdata/color-schemes/Mine.colors"), "[Colors:Window]\n");
         sandbox->write(QStringLiteral("sysdata/color-schemes/Breeze.colors"), "[Colors:Window]\n");
         sandbox->write(QStringLiteral("sysdata/lumora/color-schemes/Lumora.colors"), "[Colors:Window]\n");
-        const ProcessResult result = sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("schemes")});
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("schemes") });
         // The user's Mine.colors hides the system one of the same name.
-        QCOMPARE(lines(result.out), (QStringList{sandbox->path(QStringLiteral("data/color-schemes/Mine.colors")),
-                                                 sandbox->path(QStringLiteral("sysdata/color-schemes/Breeze.colors")),
-                                                 sandbox->path(QStringLiteral("sysdata/lumora/color-schemes/Lumora.colors"))}));
+        QCOMPARE(lines(result.out),
+            (QStringList { sandbox->path(QStringLiteral("data/color-schemes/Mine.colors")),
+                sandbox->path(QStringLiteral("sysdata/color-schemes/Breeze.colors")),
+                sandbox->path(QStringLiteral("sysdata/lumora/color-schemes/Lumora.colors")) }));
         QCOMPARE(result.err, QByteArray());
     }
 
@@ -74,23 +75,27 @@ private Q_SLOTS:
         sandbox->write(QStringLiteral("sysdata/icons/Zeta/index.theme"), "[Icon Theme]\nName=Zeta\n");
         sandbox->write(QStringLiteral("sysdata/icons/hicolor/16x16/a.png"), "");
         sandbox->write(QStringLiteral("sysdata/icons/cursors-only/index.theme"), "[X-Cursor]\n");
-        const ProcessResult result = sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("icon-themes")});
-        QCOMPARE(lines(result.out), (QStringList{"Alpha", "alpha", "Zeta"}));
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("icon-themes") });
+        QCOMPARE(lines(result.out), (QStringList { "Alpha", "alpha", "Zeta" }));
     }
 
     void listStylesAndDialogThemes()
     {
-        const QStringList styles = lines(sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("styles")}).out);
+        const QStringList styles = lines(sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("styles") }).out);
         QVERIFY2(styles.contains(QLatin1String("Fusion")), "Qt's Fusion style is missing");
         QVERIFY2(!styles.contains(QLatin1String("lumora"), Qt::CaseInsensitive), "lumora is no style to configure");
 
-        const QStringList themes = lines(sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("dialog-themes")}).out);
-        QVERIFY2(!themes.contains(QLatin1String("lumora"), Qt::CaseInsensitive), "lumora is no dialog theme to configure");
-        if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platformthemes/libqgtk3.so")))
+        const QStringList themes
+            = lines(sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("dialog-themes") }).out);
+        QVERIFY2(
+            !themes.contains(QLatin1String("lumora"), Qt::CaseInsensitive), "lumora is no dialog theme to configure");
+        if (QFileInfo::exists(
+                QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platformthemes/libqgtk3.so")))
             QVERIFY2(themes.contains(QLatin1String("gtk3")), "the installed gtk3 platform theme is not listed");
 
-        const ProcessResult wrong = sandbox->lumoractl({QStringLiteral("list"), QStringLiteral("fonts")});
-        QVERIFY2(wrong.err.startsWith("lumoractl: cannot list 'fonts'\nUsage: lumoractl list WHAT"), wrong.err.constData());
+        const ProcessResult wrong = sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("fonts") });
+        QVERIFY2(
+            wrong.err.startsWith("lumoractl: cannot list 'fonts'\nUsage: lumoractl list WHAT"), wrong.err.constData());
         QCOMPARE(wrong.exitCode, 2);
     }
 
@@ -122,21 +127,26 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((ready += probe.readAllStandardOutput()).endsWith('\n'), 10000);
         }
 
-        const ProcessResult result = sandbox->lumoractl({QStringLiteral("status")});
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("status") });
         const QStringList output = lines(result.out);
         QCOMPARE(output.size(), 5);
-        QCOMPARE(output.at(0), withConfig ? QStringLiteral("Configuration file:     ") + file
-                                          : QStringLiteral("Configuration file:     none (every setting has its default; "
-                                                           "'lumoractl init' writes %1)").arg(sandbox->path(QStringLiteral("config/lumora/config.json"))));
+        QCOMPARE(output.at(0),
+            withConfig ? QStringLiteral("Configuration file:     ") + file
+                       : QStringLiteral("Configuration file:     none (every setting has its default; "
+                                        "'lumoractl init' writes %1)")
+                             .arg(sandbox->path(QStringLiteral("config/lumora/config.json"))));
         if (withWatcher) {
             const QStringList fields = QString::fromUtf8(ready).trimmed().split(QLatin1Char(' ')); // ready PID BUSNAME
-            QCOMPARE(output.at(1), QStringLiteral("Change watcher:         org.lumora.ConfigWatcher is owned by %1, process %2 (%3)")
-                                       .arg(fields.at(2), fields.at(1), QStringLiteral(LUMORA_BIN_DIR "/watchprobe")));
+            QCOMPARE(output.at(1),
+                QStringLiteral("Change watcher:         org.lumora.ConfigWatcher is owned by %1, process %2 (%3)")
+                    .arg(fields.at(2), fields.at(1), QStringLiteral(LUMORA_BIN_DIR "/watchprobe")));
         } else {
-            QCOMPARE(output.at(1), QStringLiteral("Change watcher:         no process owns org.lumora.ConfigWatcher "
-                                                  "(no application with Lumora runs in this session)"));
+            QCOMPARE(output.at(1),
+                QStringLiteral("Change watcher:         no process owns org.lumora.ConfigWatcher "
+                               "(no application with Lumora runs in this session)"));
         }
-        QCOMPARE(output.at(2), QStringLiteral("QT_QPA_PLATFORMTHEME:   not set here (applications started from here do not use Lumora)"));
+        QCOMPARE(output.at(2),
+            QStringLiteral("QT_QPA_PLATFORMTHEME:   not set here (applications started from here do not use Lumora)"));
         QVERIFY2(output.at(3).startsWith(QLatin1String("Platform theme plug-in: ")), qPrintable(output.at(3)));
         QVERIFY2(output.at(4).startsWith(QLatin1String("Style plug-in:          ")), qPrintable(output.at(4)));
         QCOMPARE(result.err, QByteArray());
@@ -156,13 +166,13 @@ private Q_SLOTS:
         QStringList names;
         for (const Lumora::ConfigKey &key : Lumora::configKeys())
             names << QString::fromLatin1(key.key);
-        QCOMPARE(lines(sandbox->lumoractl({QStringLiteral("keys"), QStringLiteral("--names")}).out), names);
+        QCOMPARE(lines(sandbox->lumoractl({ QStringLiteral("keys"), QStringLiteral("--names") }).out), names);
     }
 
     void schemaFollowsTheKeyTable()
     {
         const QByteArray built = Sandbox::read(QStringLiteral(LUMORA_BUILD_DIR "/data/lumora-config.schema.json"));
-        QCOMPARE(built, sandbox->lumoractl({QStringLiteral("schema")}).out);
+        QCOMPARE(built, sandbox->lumoractl({ QStringLiteral("schema") }).out);
         const QJsonObject schema = QJsonDocument::fromJson(built).object();
         QCOMPARE(schema.value(QLatin1String("additionalProperties")), QJsonValue(false));
 
@@ -182,7 +192,7 @@ private Q_SLOTS:
                 QCOMPARE(node.value(QLatin1String("maximum")).toInt(), key.maximum);
                 break;
             case Lumora::ConfigKey::Type::Bool:
-                QCOMPARE(node.value(QLatin1String("enum")), QJsonValue(QJsonArray{true, false, 0, 1}));
+                QCOMPARE(node.value(QLatin1String("enum")), QJsonValue(QJsonArray { true, false, 0, 1 }));
                 break;
             case Lumora::ConfigKey::Type::String:
             case Lumora::ConfigKey::Type::Path:
@@ -196,14 +206,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("words"); // the last one is being completed
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("commands") << QStringList{"lumoractl", "s"} << QStringList{"show", "set", "status", "schema"};
-        QTest::newRow("keys-for-set") << QStringList{"lumoractl", "set", "misc.k"} << QStringList{"misc.keyboardScheme"};
-        QTest::newRow("keys-after-the-file-option") << QStringList{"lumoractl", "unset", "--file", "x.json", "theme.font."}
-                                                    << QStringList{"theme.font.family", "theme.font.size", "theme.font.weight"};
-        QTest::newRow("switch-values") << QStringList{"lumoractl", "set", "misc.menusHaveIcons", ""} << QStringList{"true", "false"};
-        QTest::newRow("styles-from-the-machine") << QStringList{"lumoractl", "set", "theme.style", "Fu"} << QStringList{"Fusion"};
-        QTest::newRow("list-subjects") << QStringList{"lumoractl", "list", "i"} << QStringList{"icon-themes"};
-        QTest::newRow("options") << QStringList{"lumoractl", "check", "--q"} << QStringList{"--quiet"};
+        QTest::newRow("commands") << QStringList { "lumoractl", "s" }
+                                  << QStringList { "show", "set", "status", "schema" };
+        QTest::newRow("keys-for-set") << QStringList { "lumoractl", "set", "misc.k" }
+                                      << QStringList { "misc.keyboardScheme" };
+        QTest::newRow("keys-after-the-file-option") << QStringList { "lumoractl", "unset", "--file", "x.json",
+            "theme.font." } << QStringList { "theme.font.family", "theme.font.size", "theme.font.weight" };
+        QTest::newRow("switch-values") << QStringList { "lumoractl", "set", "misc.menusHaveIcons", "" }
+                                       << QStringList { "true", "false" };
+        QTest::newRow("styles-from-the-machine")
+            << QStringList { "lumoractl", "set", "theme.style", "Fu" } << QStringList { "Fusion" };
+        QTest::newRow("list-subjects") << QStringList { "lumoractl", "list", "i" } << QStringList { "icon-themes" };
+        QTest::newRow("options") << QStringList { "lumoractl", "check", "--q" } << QStringList { "--quiet" };
     }
 
     void bashCompletion()
@@ -218,8 +232,10 @@ private Q_SLOTS:
                                               "printf '%s\\n' \"${COMPREPLY[@]}\"\n")
                                    .arg(quoted.join(QLatin1Char(' ')))
                                    .arg(words.size() - 1);
-        sandbox->environment.insert(QStringLiteral("PATH"), QStringLiteral(LUMORA_BIN_DIR ":") + sandbox->environment.value(QStringLiteral("PATH")));
-        const ProcessResult result = sandbox->run(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), script});
+        sandbox->environment.insert(QStringLiteral("PATH"),
+            QStringLiteral(LUMORA_BIN_DIR ":") + sandbox->environment.value(QStringLiteral("PATH")));
+        const ProcessResult result
+            = sandbox->run(QStringLiteral("bash"), { QStringLiteral("--norc"), QStringLiteral("-c"), script });
         QCOMPARE(QString::fromUtf8(result.err), QString());
         QCOMPARE(lines(result.out), expected);
     }

@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
         }
     });
     std::printf("ready %lld %s\n", qint64(QCoreApplication::applicationPid()),
-                qPrintable(QDBusConnection::sessionBus().baseService()));
+        qPrintable(QDBusConnection::sessionBus().baseService()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -31,7 +31,8 @@ QString resolveLinks(const QString &path)
             return current;
         target.truncate(length);
         const QString targetPath = QFile::decodeName(target);
-        current = QDir::cleanPath(QDir::isAbsolutePath(targetPath) ? targetPath : info.absolutePath() + QLatin1Char('/') + targetPath);
+        current = QDir::cleanPath(
+            QDir::isAbsolutePath(targetPath) ? targetPath : info.absolutePath() + QLatin1Char('/') + targetPath);
     }
     return QString();
 }
@@ -39,13 +40,13 @@ QString resolveLinks(const QString &path)
 namespace {
 
 // A temporary file beside target, removed again unless released.
-class TemporaryFile
-{
+class TemporaryFile {
 public:
     explicit TemporaryFile(const QString &target)
     {
         const QFileInfo info(target);
-        name = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
+        name
+            = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
         fd = ::mkostemp(name.data(), O_CLOEXEC);
     }
     ~TemporaryFile()

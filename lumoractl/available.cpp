@@ -31,7 +31,7 @@ bool isLumoraKey(const QString &key)
 
 QStringList iconSearchPaths()
 {
-    QStringList paths{QDir::homePath() + QLatin1String("/.icons")};
+    QStringList paths { QDir::homePath() + QLatin1String("/.icons") };
     const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const QString &dir : dataDirs) {
         const QString path = dir + QLatin1String("/icons");
@@ -66,10 +66,10 @@ QStringList colorSchemeFiles()
     QStringList files;
     QStringList names;
     const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    for (const char *sub : {"/color-schemes", "/lumora/color-schemes"}) {
+    for (const char *sub : { "/color-schemes", "/lumora/color-schemes" }) {
         for (const QString &dir : dataDirs) {
             const QDir schemes(dir + QLatin1String(sub));
-            const QStringList entries = schemes.entryList({QStringLiteral("*.colors")}, QDir::Files, QDir::Name);
+            const QStringList entries = schemes.entryList({ QStringLiteral("*.colors") }, QDir::Files, QDir::Name);
             for (const QString &entry : entries) {
                 // An earlier data directory hides a file of the same name in a later one.
                 const QString key = QLatin1String(sub) + QLatin1Char('/') + entry;
@@ -91,10 +91,10 @@ ColorSchemeState colorSchemeState(const QString &path)
     const auto content = Lumora::readRegularFile(path);
     if (!content)
         return ColorSchemeState::Unreadable;
-    static const QRegularExpression colorGroup(QStringLiteral("^\\s*\\[Colors:[^\\]]+\\]"),
-                                               QRegularExpression::MultilineOption);
+    static const QRegularExpression colorGroup(
+        QStringLiteral("^\\s*\\[Colors:[^\\]]+\\]"), QRegularExpression::MultilineOption);
     return colorGroup.match(QString::fromUtf8(*content)).hasMatch() ? ColorSchemeState::Usable
-                                                                     : ColorSchemeState::NoColorGroups;
+                                                                    : ColorSchemeState::NoColorGroups;
 }
 
 QStringList widgetStyles()
@@ -116,7 +116,8 @@ QStringList dialogThemes()
             const QJsonObject metaData = QPluginLoader(dir.filePath(entry)).metaData();
             if (!metaData.value(QLatin1String("IID")).toString().startsWith(interfacePrefix))
                 continue;
-            const QJsonArray pluginKeys = metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            const QJsonArray pluginKeys
+                = metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
             for (const QJsonValue &key : pluginKeys) {
                 const QString name = key.toString();
                 if (!name.isEmpty() && !isLumoraKey(name) && !keys.contains(name, Qt::CaseInsensitive))
@@ -131,11 +132,10 @@ QStringList dialogThemes()
 bool fontFamilyKnown(const QString &family)
 {
     // Generic names that fontconfig resolves to a configured font.
-    static const QStringList genericNames{
-        QStringLiteral("sans-serif"), QStringLiteral("sans serif"), QStringLiteral("sans"),
-        QStringLiteral("serif"),      QStringLiteral("monospace"),  QStringLiteral("mono"),
-        QStringLiteral("system-ui"),  QStringLiteral("cursive"),    QStringLiteral("fantasy"),
-        QStringLiteral("emoji"),      QStringLiteral("math")};
+    static const QStringList genericNames { QStringLiteral("sans-serif"), QStringLiteral("sans serif"),
+        QStringLiteral("sans"), QStringLiteral("serif"), QStringLiteral("monospace"), QStringLiteral("mono"),
+        QStringLiteral("system-ui"), QStringLiteral("cursive"), QStringLiteral("fantasy"), QStringLiteral("emoji"),
+        QStringLiteral("math") };
     if (genericNames.contains(family, Qt::CaseInsensitive))
         return true;
     return QFontDatabase::hasFamily(family);

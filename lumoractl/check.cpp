@@ -1,8 +1,8 @@
 #include "commands.h"
 
+#include "checker.h"
 #include "cli.h"
 #include "configlocation_p.h"
-#include "checker.h"
 #include "regularfile_p.h"
 #include "sourcetext.h"
 
@@ -75,7 +75,8 @@ int check(const QStringList &arguments)
             err() << "lumoractl: warning: LUMORA_CONFIG names " << quoted(qEnvironmentVariable("LUMORA_CONFIG"))
                   << ", which does not exist; it is skipped" << Qt::endl;
         if (path.isEmpty()) {
-            out() << "No configuration file found: every setting has its default (run 'lumoractl init' to write one).\n";
+            out()
+                << "No configuration file found: every setting has its default (run 'lumoractl init' to write one).\n";
             return 0;
         }
     }
@@ -98,7 +99,8 @@ int check(const QStringList &arguments)
         }
         out() << (diagnostic.error ? ": error: " : ": warning: ") << diagnostic.message << '\n';
         if (diagnostic.offset >= 0)
-            out() << checker.source().lineAt(diagnostic.offset) << '\n' << checker.source().caretLine(diagnostic.offset) << '\n';
+            out() << checker.source().lineAt(diagnostic.offset) << '\n'
+                  << checker.source().caretLine(diagnostic.offset) << '\n';
     }
     if (!quiet) {
         if (errors + warnings == 0)

@@ -33,14 +33,16 @@ QList<Diagnostic> Checker::run()
     if (parseError.error != QJsonParseError::NoError) {
         // Both parsers agree on the grammar; the scanner knows where it broke.
         if (scanned)
-            syntaxError = {parseError.offset, parseError.errorString()};
-        error(syntaxError.offset, QStringLiteral("invalid JSON: %1; Lumora ignores the whole file").arg(syntaxError.message));
+            syntaxError = { parseError.offset, parseError.errorString() };
+        error(syntaxError.offset,
+            QStringLiteral("invalid JSON: %1; Lumora ignores the whole file").arg(syntaxError.message));
         return diagnostics;
     }
     if (!scanned)
         outline = JsonNode();
     if (!document.isObject()) {
-        error(outline.begin, QStringLiteral("the top level must be an object, not an array; Lumora ignores the whole file"));
+        error(outline.begin,
+            QStringLiteral("the top level must be an object, not an array; Lumora ignores the whole file"));
         return diagnostics;
     }
     root = document.object();
@@ -52,7 +54,8 @@ void Checker::checkObject(const JsonNode &node, const QString &path)
 {
     for (const JsonMember &member : node.members) {
         if (node.member(member.name) != &member) {
-            warning(member.nameBegin, QStringLiteral("duplicate member %1; only the last one counts").arg(quoted(member.name)));
+            warning(member.nameBegin,
+                QStringLiteral("duplicate member %1; only the last one counts").arg(quoted(member.name)));
             continue;
         }
         const QString fullName = path.isEmpty() ? member.name : path + QLatin1Char('.') + member.name;
@@ -69,8 +72,9 @@ void Checker::checkObject(const JsonNode &node, const QString &path)
             if (member.value.kind == JsonNode::Kind::Object)
                 checkObject(member.value, fullName);
             else
-                error(member.value.begin, QStringLiteral("%1 must be an object, not %2; every setting in it takes its default")
-                                              .arg(quoted(fullName), describeType(valueAtPath(root, fullName))));
+                error(member.value.begin,
+                    QStringLiteral("%1 must be an object, not %2; every setting in it takes its default")
+                        .arg(quoted(fullName), describeType(valueAtPath(root, fullName))));
         } else {
             checkUnknown(member, path);
         }
@@ -83,15 +87,17 @@ void Checker::checkUnknown(const JsonMember &member, const QString &path)
     if (member.name.contains(QLatin1Char('.'))) {
         const QString nested = fullName.split(QLatin1Char('.'), Qt::SkipEmptyParts).join(QLatin1Char('.'));
         if (findKey(nested) || isContainer(nested)) {
-            warning(member.nameBegin, QStringLiteral("unknown key %1: a dot in a member name does not nest; "
-                                                     "write it as nested objects")
-                                          .arg(quoted(fullName)));
+            warning(member.nameBegin,
+                QStringLiteral("unknown key %1: a dot in a member name does not nest; "
+                               "write it as nested objects")
+                    .arg(quoted(fullName)));
             return;
         }
     }
     const QString suggestion = suggestKey(fullName);
     if (!suggestion.isEmpty())
-        warning(member.nameBegin, QStringLiteral("unknown key %1; did you mean %2?").arg(quoted(fullName), quoted(suggestion)));
+        warning(member.nameBegin,
+            QStringLiteral("unknown key %1; did you mean %2?").arg(quoted(fullName), quoted(suggestion)));
     else
         warning(member.nameBegin, QStringLiteral("unknown key %1; Lumora ignores it").arg(quoted(fullName)));
 }
@@ -107,14 +113,17 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
         warning(at, QStringLiteral("%1 is null; the default %2 is used").arg(name, fallback));
         return;
     case ValueVerdict::WrongType:
-        error(at, QStringLiteral("%1 must be %2, not %3; the default %4 is used")
-                      .arg(name, expectedType(key), describeType(value), fallback));
+        error(at,
+            QStringLiteral("%1 must be %2, not %3; the default %4 is used")
+                .arg(name, expectedType(key), describeType(value), fallback));
         return;
     case ValueVerdict::Fraction:
-        error(at, QStringLiteral("%1 must be a whole number, not %2; the default %3 is used").arg(name, written, fallback));
+        error(at,
+            QStringLiteral("%1 must be a whole number, not %2; the default %3 is used").arg(name, written, fallback));
         return;
     case ValueVerdict::OutOfRange:
-        error(at, QStringLiteral("%1 is %2, too large for an int; the default %3 is used").arg(name, written, fallback));
+        error(
+            at, QStringLiteral("%1 is %2, too large for an int; the default %3 is used").arg(name, written, fallback));
         return;
     case ValueVerdict::Usable:
         break;
@@ -124,18 +133,19 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
     case ConfigKey::Type::Int: {
         const int number = int(value.toDouble());
         if (number < key.minimum || number > key.maximum)
-            error(at, QStringLiteral("%1 is %2, outside the range %3 to %4 that Qt defines")
-                          .arg(name)
-                          .arg(number)
-                          .arg(key.minimum)
-                          .arg(key.maximum));
+            error(at,
+                QStringLiteral("%1 is %2, outside the range %3 to %4 that Qt defines")
+                    .arg(name)
+                    .arg(number)
+                    .arg(key.minimum)
+                    .arg(key.maximum));
         break;
     }
     case ConfigKey::Type::Bool:
         if (value.isDouble() && value.toDouble() != 0 && value.toDouble() != 1)
-            warning(at, QStringLiteral("%1 is the number %2, which Lumora reads as %3; write true or false")
-                            .arg(name, written,
-                                 value.toInt(0) != 0 ? QStringLiteral("true") : QStringLiteral("false")));
+            warning(at,
+                QStringLiteral("%1 is the number %2, which Lumora reads as %3; write true or false")
+                    .arg(name, written, value.toInt(0) != 0 ? QStringLiteral("true") : QStringLiteral("false")));
         break;
     case ConfigKey::Type::String:
     case ConfigKey::Type::Path:
@@ -150,9 +160,8 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
 QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value)
 {
     QList<Diagnostic> diagnostics;
-    const auto error = [&diagnostics](qsizetype, const QString &message) { diagnostics.append({true, -1, message}); };
-    const auto warning = [&diagnostics](qsizetype, const QString &message) { diagnostics.append({false, -1, message}); };
-    const qsizetype at = -1;
+    const auto error = [&diagnostics](const QString &message) { diagnostics.append({ true, -1, message }); };
+    const auto warning = [&diagnostics](const QString &message) { diagnostics.append({ false, -1, message }); };
     if (value.isEmpty())
         return diagnostics;
     const QString name = quoted(QString::fromLatin1(key.key));
@@ -160,45 +169,47 @@ QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value
     if (field == ConfigKey::Field(&ConfigManager::colorScheme)) {
         const QString path = expandHomePath(value);
         if (QDir::isRelativePath(path))
-            warning(at, QStringLiteral("%1 is a relative path; each application resolves it against its own working "
-                                       "directory")
-                            .arg(name));
+            warning(QStringLiteral("%1 is a relative path; each application resolves it against its own working "
+                                   "directory")
+                        .arg(name));
         switch (Available::colorSchemeState(path)) {
         case Available::ColorSchemeState::Missing:
-            error(at, QStringLiteral("color scheme file %1 does not exist; the default palette is used").arg(quoted(path)));
+            error(QStringLiteral("color scheme file %1 does not exist; the default palette is used").arg(quoted(path)));
             break;
         case Available::ColorSchemeState::Unreadable:
-            error(at, QStringLiteral("color scheme file %1 cannot be read; the default palette is used").arg(quoted(path)));
+            error(QStringLiteral("color scheme file %1 cannot be read; the default palette is used").arg(quoted(path)));
             break;
         case Available::ColorSchemeState::NoColorGroups:
-            error(at, QStringLiteral("color scheme file %1 has no color groups ([Colors:Window], ...); the default "
-                                     "palette is used")
-                          .arg(quoted(path)));
+            error(QStringLiteral("color scheme file %1 has no color groups ([Colors:Window], ...); the default "
+                                 "palette is used")
+                      .arg(quoted(path)));
             break;
         case Available::ColorSchemeState::Usable:
             break;
         }
     } else if (field == ConfigKey::Field(&ConfigManager::iconTheme)) {
         if (!Available::iconThemes().contains(value))
-            warning(at, QStringLiteral("icon theme %1 is not installed in the icon search paths (%2)")
-                            .arg(quoted(value), Available::iconSearchPaths().join(QLatin1String(", "))));
+            warning(QStringLiteral("icon theme %1 is not installed in the icon search paths (%2)")
+                        .arg(quoted(value), Available::iconSearchPaths().join(QLatin1String(", "))));
     } else if (field == ConfigKey::Field(&ConfigManager::style)) {
         if (Available::isLumoraKey(value))
-            error(at, QStringLiteral("%1 cannot name the lumora style itself; Fusion is used").arg(name));
+            error(QStringLiteral("%1 cannot name the lumora style itself; Fusion is used").arg(name));
         else if (!Available::widgetStyles().contains(value, Qt::CaseInsensitive))
-            warning(at, QStringLiteral("widget style %1 is unknown to Qt's style factory (known: %2); Fusion is used")
-                            .arg(quoted(value), Available::widgetStyles().join(QLatin1String(", "))));
+            warning(QStringLiteral("widget style %1 is unknown to Qt's style factory (known: %2); Fusion is used")
+                        .arg(quoted(value), Available::widgetStyles().join(QLatin1String(", "))));
     } else if (field == ConfigKey::Field(&ConfigManager::dialogTheme)) {
         const QStringList themes = Available::dialogThemes();
         if (Available::isLumoraKey(value))
-            error(at, QStringLiteral("%1 cannot name the lumora platform theme itself; Qt's own dialogs are used").arg(name));
+            error(
+                QStringLiteral("%1 cannot name the lumora platform theme itself; Qt's own dialogs are used").arg(name));
         else if (!themes.contains(value.section(QLatin1Char(':'), 0, 0), Qt::CaseInsensitive))
-            warning(at, QStringLiteral("no platform theme plug-in %1 is installed (installed: %2); Qt's own dialogs are used")
-                            .arg(quoted(value), themes.isEmpty() ? QStringLiteral("none") : themes.join(QLatin1String(", "))));
+            warning(
+                QStringLiteral("no platform theme plug-in %1 is installed (installed: %2); Qt's own dialogs are used")
+                    .arg(quoted(value), themes.isEmpty() ? QStringLiteral("none") : themes.join(QLatin1String(", "))));
     } else if (field == ConfigKey::Field(&ConfigManager::fontFamily)
-               || field == ConfigKey::Field(&ConfigManager::fontFixedFamily)) {
+        || field == ConfigKey::Field(&ConfigManager::fontFixedFamily)) {
         if (!Available::fontFamilyKnown(value))
-            warning(at, QStringLiteral("font family %1 is not installed; a substitute is used").arg(quoted(value)));
+            warning(QStringLiteral("font family %1 is not installed; a substitute is used").arg(quoted(value)));
     }
     return diagnostics;
 }

@@ -17,8 +17,7 @@ struct Diagnostic {
 
 // Finds what the loader would quietly replace by a default, and values
 // that name things not installed here. Checking fonts needs a QGuiApplication.
-class Checker
-{
+class Checker {
 public:
     explicit Checker(const QByteArray &content);
 
@@ -28,8 +27,8 @@ public:
     const SourceText &source() const { return text; }
 
 private:
-    void error(qsizetype offset, const QString &message) { diagnostics.append({true, offset, message}); }
-    void warning(qsizetype offset, const QString &message) { diagnostics.append({false, offset, message}); }
+    void error(qsizetype offset, const QString &message) { diagnostics.append({ true, offset, message }); }
+    void warning(qsizetype offset, const QString &message) { diagnostics.append({ false, offset, message }); }
 
     void checkObject(const JsonNode &node, const QString &path);
     void checkUnknown(const JsonMember &member, const QString &path);

@@ -49,7 +49,8 @@ Layout layoutOf(const QByteArray &text, const JsonNode &root)
 }
 
 // "name": value, or "name": {"next": ... value} for a path of several names.
-QByteArray memberText(const QStringList &path, const QByteArray &literal, const Layout &layout, const QByteArray &indent)
+QByteArray memberText(
+    const QStringList &path, const QByteArray &literal, const Layout &layout, const QByteArray &indent)
 {
     QByteArray text = quotedName(path.first()) + layout.nameSeparator;
     if (path.size() == 1)
@@ -66,8 +67,8 @@ void replace(QByteArray &text, qsizetype begin, qsizetype end, const QByteArray 
     text.replace(begin, end - begin, replacement);
 }
 
-void insertMember(QByteArray &text, const JsonNode &object, const QStringList &path, const QByteArray &literal,
-                  const Layout &layout)
+void insertMember(
+    QByteArray &text, const JsonNode &object, const QStringList &path, const QByteArray &literal, const Layout &layout)
 {
     if (object.members.empty()) {
         const QByteArray indent = indentationOfLine(text, object.begin);
@@ -77,7 +78,7 @@ void insertMember(QByteArray &text, const JsonNode &object, const QStringList &p
         }
         const QByteArray inner = indent + layout.indentUnit;
         replace(text, object.begin + 1, object.end - 1,
-                '\n' + inner + memberText(path, literal, layout, inner) + '\n' + indent);
+            '\n' + inner + memberText(path, literal, layout, inner) + '\n' + indent);
         return;
     }
     // Between the last two members, or between '{' and the only one, lies
@@ -177,7 +178,7 @@ bool ConfigEditor::unsetValue(const QStringList &path)
             const JsonMember *member = object->member(name);
             if (!member)
                 return removed;
-            steps.push_back({object, member - object->members.data()});
+            steps.push_back({ object, member - object->members.data() });
             object = &member->value;
         }
         removeMember(content, steps, qsizetype(steps.size()) - 1);

@@ -10,8 +10,7 @@ namespace Lumoractl {
 // unknown members) stays as written. New members go after the last member
 // of their object, laid out like their neighbours; missing objects on the
 // way are created.
-class ConfigEditor
-{
+class ConfigEditor {
 public:
     // text must be a valid JSON document with an object at the top, or
     // empty (then it starts as an empty object).

@@ -9,10 +9,11 @@ namespace Lumoractl {
 
 QByteArray starterConfiguration()
 {
-    ConfigEditor editor(QByteArray{});
-    editor.setValue({QStringLiteral("$schema")}, jsonLiteral(schemaReference()).toUtf8());
+    ConfigEditor editor(QByteArray {});
+    editor.setValue({ QStringLiteral("$schema") }, jsonLiteral(schemaReference()).toUtf8());
     for (const Lumora::ConfigKey &key : Lumora::configKeys())
-        editor.setValue(QString::fromLatin1(key.key).split(QLatin1Char('.')), jsonLiteral(Lumora::defaultValue(key)).toUtf8());
+        editor.setValue(
+            QString::fromLatin1(key.key).split(QLatin1Char('.')), jsonLiteral(Lumora::defaultValue(key)).toUtf8());
     return editor.text();
 }
 

@@ -19,8 +19,7 @@ namespace {
 // QJsonDocument refuses deeper documents.
 constexpr int nestingLimit = 1024;
 
-class Scanner
-{
+class Scanner {
 public:
     explicit Scanner(const QByteArray &bytes)
         : text(bytes)
@@ -33,7 +32,8 @@ public:
             pos = 3;
         skipWhitespace();
         if (pos >= text.size())
-            return fail(pos, pos == 0 ? QStringLiteral("the file is empty") : QStringLiteral("the file holds no JSON value"));
+            return fail(
+                pos, pos == 0 ? QStringLiteral("the file is empty") : QStringLiteral("the file holds no JSON value"));
         if (peek() != '{' && peek() != '[')
             return fail(pos, QStringLiteral("expected '{' at the start of the document, found %1").arg(found()));
         if (!scanValue(root, 0))
@@ -51,7 +51,7 @@ private:
 
     bool fail(qsizetype offset, const QString &message)
     {
-        error = {offset, message};
+        error = { offset, message };
         return false;
     }
 
@@ -127,7 +127,8 @@ private:
         static const struct {
             const char *word;
             JsonNode::Kind kind;
-        } literals[] = {{"true", JsonNode::Kind::Bool}, {"false", JsonNode::Kind::Bool}, {"null", JsonNode::Kind::Null}};
+        } literals[]
+            = { { "true", JsonNode::Kind::Bool }, { "false", JsonNode::Kind::Bool }, { "null", JsonNode::Kind::Null } };
         for (const auto &literal : literals) {
             if (text.mid(pos).startsWith(literal.word)) {
                 node->kind = literal.kind;
@@ -166,7 +167,8 @@ private:
             if (!isDigit(peek())) {
                 const qsizetype end = pos;
                 pos = start;
-                return fail(start, QStringLiteral("invalid number '%1'").arg(QString::fromLatin1(text.mid(start, end - start))));
+                return fail(start,
+                    QStringLiteral("invalid number '%1'").arg(QString::fromLatin1(text.mid(start, end - start))));
             }
             while (isDigit(peek()))
                 ++pos;
@@ -177,9 +179,10 @@ private:
         if (!ok || !std::isfinite(value)) {
             pos = start;
             const QString word = found();
-            return fail(start, number.isEmpty() || number == "-" || number == "."
-                               ? QStringLiteral("invalid number %1").arg(word)
-                               : QStringLiteral("number out of range %1").arg(word));
+            return fail(start,
+                number.isEmpty() || number == "-" || number == "."
+                    ? QStringLiteral("invalid number %1").arg(word)
+                    : QStringLiteral("number out of range %1").arg(word));
         }
         return true;
     }
@@ -247,7 +250,8 @@ private:
                     for (int i = 2; i < 6; ++i) {
                         const int digit = pos + i < text.size() ? hexValue(text.at(pos + i)) : -1;
                         if (digit < 0)
-                            return fail(pos, QStringLiteral("invalid escape sequence: \\u needs four hexadecimal digits"));
+                            return fail(
+                                pos, QStringLiteral("invalid escape sequence: \\u needs four hexadecimal digits"));
                         code = code * 16 + char32_t(digit);
                     }
                     decoded += QChar(char16_t(code));

@@ -16,7 +16,7 @@ struct JsonNode {
     enum class Kind { Object, Array, String, Number, Bool, Null };
     Kind kind = Kind::Null;
     qsizetype begin = 0; // first byte of the value ('{' of an object)
-    qsizetype end = 0;   // one past its last byte ('}' + 1)
+    qsizetype end = 0; // one past its last byte ('}' + 1)
     std::vector<JsonMember> members; // objects: in the order written, duplicates included
 
     // The member that QJsonDocument keeps for name: the last one written.
@@ -26,7 +26,7 @@ struct JsonNode {
 struct JsonMember {
     QString name;
     qsizetype nameBegin = 0; // the opening quote of the name
-    qsizetype nameEnd = 0;   // one past the closing quote
+    qsizetype nameEnd = 0; // one past the closing quote
     JsonNode value;
 };
 

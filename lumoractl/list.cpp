@@ -10,10 +10,10 @@ static const struct {
     const char *summary;
     QStringList (*items)();
 } lists[] = {
-    {"schemes", "color scheme files, for theme.colorScheme", Available::colorSchemeFiles},
-    {"icon-themes", "icon themes, for theme.iconTheme", Available::iconThemes},
-    {"styles", "widget styles, for theme.style", Available::widgetStyles},
-    {"dialog-themes", "platform themes that can serve dialogs, for misc.dialogTheme", Available::dialogThemes},
+    { "schemes", "color scheme files, for theme.colorScheme", Available::colorSchemeFiles },
+    { "icon-themes", "icon themes, for theme.iconTheme", Available::iconThemes },
+    { "styles", "widget styles, for theme.style", Available::widgetStyles },
+    { "dialog-themes", "platform themes that can serve dialogs, for misc.dialogTheme", Available::dialogThemes },
 };
 
 static int listUsage(QTextStream &stream)

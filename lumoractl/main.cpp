@@ -9,16 +9,16 @@
 using namespace Lumoractl;
 
 static const Command commands[] = {
-    {"show", "print the settings Lumora resolves here and where each comes from", show},
-    {"watch", "print a line each time the configuration or color scheme file changes", watch},
-    {"check", "report problems in the configuration file, as a compiler would", check, true},
-    {"set", "set one key in the configuration file, keeping the rest as written", set, true},
-    {"unset", "remove one key from the configuration file", unset},
-    {"status", "which file is used, which process watches it, where the plug-ins are", status},
-    {"list", "list color schemes, icon themes, styles or dialog themes installed here", list, true},
-    {"init", "write a starter configuration file with every key at its default", init},
-    {"keys", "list every configuration key with its type, default and meaning", keys},
-    {"schema", "print the JSON schema of the configuration file", schema},
+    { "show", "print the settings Lumora resolves here and where each comes from", show },
+    { "watch", "print a line each time the configuration or color scheme file changes", watch },
+    { "check", "report problems in the configuration file, as a compiler would", check, true },
+    { "set", "set one key in the configuration file, keeping the rest as written", set, true },
+    { "unset", "remove one key from the configuration file", unset },
+    { "status", "which file is used, which process watches it, where the plug-ins are", status },
+    { "list", "list color schemes, icon themes, styles or dialog themes installed here", list, true },
+    { "init", "write a starter configuration file with every key at its default", init },
+    { "keys", "list every configuration key with its type, default and meaning", keys },
+    { "schema", "print the JSON schema of the configuration file", schema },
 };
 
 static int usage(QTextStream &stream)

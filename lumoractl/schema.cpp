@@ -14,8 +14,8 @@ using Lumora::ConfigKey;
 
 static QJsonObject keySchema(const ConfigKey &key)
 {
-    QJsonObject schema{{QStringLiteral("description"), QString::fromUtf8(key.description)},
-                       {QStringLiteral("default"), Lumora::defaultValue(key)}};
+    QJsonObject schema { { QStringLiteral("description"), QString::fromUtf8(key.description) },
+        { QStringLiteral("default"), Lumora::defaultValue(key) } };
     switch (key.type) {
     case ConfigKey::Type::Int:
         schema.insert(QStringLiteral("type"), QStringLiteral("integer"));
@@ -24,8 +24,8 @@ static QJsonObject keySchema(const ConfigKey &key)
         break;
     case ConfigKey::Type::Bool:
         // The loader takes a number too; 0 and 1 are the ones that read clearly.
-        schema.insert(QStringLiteral("type"), QJsonArray{QStringLiteral("boolean"), QStringLiteral("integer")});
-        schema.insert(QStringLiteral("enum"), QJsonArray{true, false, 0, 1});
+        schema.insert(QStringLiteral("type"), QJsonArray { QStringLiteral("boolean"), QStringLiteral("integer") });
+        schema.insert(QStringLiteral("enum"), QJsonArray { true, false, 0, 1 });
         break;
     case ConfigKey::Type::String:
     case ConfigKey::Type::Path:
@@ -37,9 +37,8 @@ static QJsonObject keySchema(const ConfigKey &key)
 
 static QJsonObject objectSchema(const QJsonObject &properties)
 {
-    return {{QStringLiteral("type"), QStringLiteral("object")},
-            {QStringLiteral("additionalProperties"), false},
-            {QStringLiteral("properties"), properties}};
+    return { { QStringLiteral("type"), QStringLiteral("object") }, { QStringLiteral("additionalProperties"), false },
+        { QStringLiteral("properties"), properties } };
 }
 
 // Puts schema at the dotted path inside the "properties" tree.
@@ -58,17 +57,17 @@ static void insertAt(QJsonObject &properties, const QStringList &path, const QJs
 
 QByteArray configurationSchema()
 {
-    QJsonObject properties{{QStringLiteral("$schema"),
-                            QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
-                                        {QStringLiteral("description"), QStringLiteral("The schema of this file")}}}};
+    QJsonObject properties { { QStringLiteral("$schema"),
+        QJsonObject { { QStringLiteral("type"), QStringLiteral("string") },
+            { QStringLiteral("description"), QStringLiteral("The schema of this file") } } } };
     for (const ConfigKey &key : Lumora::configKeys())
         insertAt(properties, QString::fromLatin1(key.key).split(QLatin1Char('.')), keySchema(key));
     QJsonObject schema = objectSchema(properties);
     schema.insert(QStringLiteral("$schema"), QStringLiteral("http://json-schema.org/draft-07/schema#"));
     schema.insert(QStringLiteral("title"), QStringLiteral("Lumora configuration"));
     schema.insert(QStringLiteral("description"),
-                  QStringLiteral("Look and behaviour of Qt applications under the lumora platform theme. Every "
-                                 "member is optional; a missing or unusable one takes its default."));
+        QStringLiteral("Look and behaviour of Qt applications under the lumora platform theme. Every "
+                       "member is optional; a missing or unusable one takes its default."));
     return QJsonDocument(schema).toJson(QJsonDocument::Indented);
 }
 
@@ -91,7 +90,8 @@ static QByteArray keysRoff()
         roff += QLatin1String("Type: ") + roffEscape(expectedType(key));
         if (key.hasRange())
             roff += QStringLiteral(" from %1 to %2").arg(key.minimum).arg(key.maximum);
-        roff += QLatin1String("; default: ") + roffEscape(jsonLiteral(Lumora::defaultValue(key))) + QLatin1String(".\n");
+        roff
+            += QLatin1String("; default: ") + roffEscape(jsonLiteral(Lumora::defaultValue(key))) + QLatin1String(".\n");
     }
     return roff.toUtf8();
 }

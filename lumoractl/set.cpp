@@ -48,8 +48,10 @@ std::optional<QByteArray> literalFor(const ConfigKey &key, const QString &value,
         return QByteArray::number(number);
     }
     case ConfigKey::Type::Bool: {
-        static const QStringList yes{QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on"), QStringLiteral("1")};
-        static const QStringList no{QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("off"), QStringLiteral("0")};
+        static const QStringList yes { QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on"),
+            QStringLiteral("1") };
+        static const QStringList no { QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("off"),
+            QStringLiteral("0") };
         if (yes.contains(value, Qt::CaseInsensitive))
             return QByteArray("true");
         if (no.contains(value, Qt::CaseInsensitive))
@@ -62,7 +64,8 @@ std::optional<QByteArray> literalFor(const ConfigKey &key, const QString &value,
         break;
     }
     QString text = value;
-    if (key.field == ConfigKey::Field(&ConfigManager::style) || key.field == ConfigKey::Field(&ConfigManager::dialogTheme)) {
+    if (key.field == ConfigKey::Field(&ConfigManager::style)
+        || key.field == ConfigKey::Field(&ConfigManager::dialogTheme)) {
         if (Available::isLumoraKey(text)) {
             *problem = QStringLiteral("%1 cannot name Lumora itself").arg(name);
             return std::nullopt;
@@ -70,7 +73,8 @@ std::optional<QByteArray> literalFor(const ConfigKey &key, const QString &value,
     }
     // A path typed on the command line means the file seen from here;
     // applications would resolve a relative one against their own directory.
-    if (key.type == ConfigKey::Type::Path && !text.isEmpty() && !text.startsWith(QLatin1Char('~')) && QDir::isRelativePath(text))
+    if (key.type == ConfigKey::Type::Path && !text.isEmpty() && !text.startsWith(QLatin1Char('~'))
+        && QDir::isRelativePath(text))
         text = QDir::current().absoluteFilePath(text);
     return jsonLiteral(QJsonValue(text)).toUtf8();
 }
@@ -188,7 +192,7 @@ int set(const QStringList &arguments)
         return status;
     ConfigEditor editor(*before);
     if (before->isEmpty())
-        editor.setValue({QStringLiteral("$schema")}, jsonLiteral(schemaReference()).toUtf8());
+        editor.setValue({ QStringLiteral("$schema") }, jsonLiteral(schemaReference()).toUtf8());
     editor.setValue(name.split(QLatin1Char('.')), *literal);
 
     const QJsonDocument result = QJsonDocument::fromJson(editor.text());

@@ -35,7 +35,8 @@ int show(const QStringList &arguments)
 
     const ConfigManager &record = *configManager();
     out << "Configuration file: "
-        << (record.configPath.isEmpty() ? QStringLiteral("(none found; every setting has its default)") : record.configPath)
+        << (record.configPath.isEmpty() ? QStringLiteral("(none found; every setting has its default)")
+                                        : record.configPath)
         << '\n';
 
     QJsonObject root;

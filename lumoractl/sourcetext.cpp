@@ -32,7 +32,7 @@ SourceText::Position SourceText::position(qsizetype offset) const
         if (!isContinuationByte(text.at(i)))
             ++column;
     }
-    return {line, column};
+    return { line, column };
 }
 
 QString SourceText::lineAt(qsizetype offset) const

@@ -7,8 +7,7 @@ namespace Lumoractl {
 
 // The bytes of a UTF-8 text file and the line/column view of them that
 // editors use: lines and columns count from 1, columns in characters.
-class SourceText
-{
+class SourceText {
 public:
     explicit SourceText(const QByteArray &bytes);
 

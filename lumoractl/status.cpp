@@ -41,7 +41,8 @@ static QString lumoraPlugin(const char *kind)
         const QStringList entries = dir.entryList(QDir::Files);
         for (const QString &entry : entries) {
             const QJsonObject metaData = QPluginLoader(dir.filePath(entry)).metaData();
-            const QJsonArray keys = metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            const QJsonArray keys
+                = metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
             if (keys.contains(QJsonValue(QStringLiteral("lumora"))))
                 return dir.filePath(entry);
         }
@@ -52,8 +53,8 @@ static QString lumoraPlugin(const char *kind)
 // One call to the bus daemon, answered with one value or none.
 static QVariant askBus(QDBusConnection &bus, const QString &method, const QString &argument)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"), method);
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), method);
     if (!argument.isNull())
         call << argument;
     const QDBusMessage reply = bus.call(call);
@@ -121,12 +122,15 @@ int status(const QStringList &arguments)
 
     const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME");
     out() << label("QT_QPA_PLATFORMTHEME")
-          << (theme.isEmpty() ? QStringLiteral("not set here (applications started from here do not use Lumora)") : theme)
+          << (theme.isEmpty() ? QStringLiteral("not set here (applications started from here do not use Lumora)")
+                              : theme)
           << '\n';
     const QString themePlugin = lumoraPlugin("platformthemes");
     const QString stylePlugin = lumoraPlugin("styles");
-    out() << label("Platform theme plug-in") << (themePlugin.isEmpty() ? QStringLiteral("not found in Qt's plug-in paths") : themePlugin) << '\n';
-    out() << label("Style plug-in") << (stylePlugin.isEmpty() ? QStringLiteral("not found in Qt's plug-in paths") : stylePlugin) << '\n';
+    out() << label("Platform theme plug-in")
+          << (themePlugin.isEmpty() ? QStringLiteral("not found in Qt's plug-in paths") : themePlugin) << '\n';
+    out() << label("Style plug-in")
+          << (stylePlugin.isEmpty() ? QStringLiteral("not found in Qt's plug-in paths") : stylePlugin) << '\n';
     return 0;
 }
 

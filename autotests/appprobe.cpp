@@ -2,6 +2,7 @@
 // and which Lumora libraries it loaded, for the installation test.
 #include <QApplication>
 #include <QFile>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleHints>
 
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     std::printf("style %s\n", qPrintable(QApplication::style()->name()));
+    if (const auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style()))
+        std::printf("base style %s\n", qPrintable(proxy->baseStyle()->name()));
     std::printf("cursorFlashTime %d\n", QGuiApplication::styleHints()->cursorFlashTime());
     QFile maps(QStringLiteral("/proc/self/maps"));
     QStringList libraries;

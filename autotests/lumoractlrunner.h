@@ -131,3 +131,59 @@ public:
 private:
     QProcess process;
 };
+
+// `lumoractl watch` on the sandbox's bus: a change watcher as every
+// application with Lumora runs one.
+class WatchProcess {
+public:
+    explicit WatchProcess(QProcessEnvironment environment)
+    {
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.configwatcher.info=true"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), { QStringLiteral("watch") });
+    }
+    ~WatchProcess() { stop(); }
+
+    // True once it owns the bus name and watches the file.
+    bool waitUntilOwner(int timeout = 10000)
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return errors().contains(QLatin1String("lumora.configwatcher: Registered config watcher on D-Bus"));
+            },
+            timeout);
+    }
+
+    qsizetype changes()
+    {
+        out += process.readAllStandardOutput();
+        return out.count(" configChanged\n");
+    }
+
+    QStringList errors()
+    {
+        err += process.readAllStandardError();
+        return QString::fromUtf8(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    qint64 pid() const { return process.processId(); }
+
+    // SIGTERM; true if it then ended cleanly with status 0.
+    bool stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        process.terminate();
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+private:
+    QProcess process;
+    QByteArray out;
+    QByteArray err;
+};

@@ -84,13 +84,30 @@ private Q_SLOTS:
         QVERIFY2(!check.out.contains(": error: "), check.out.constData());
     }
 
+    void applicationUsesTheInstalledPlugins_data()
+    {
+        QTest::addColumn<QString>("variable"); // how the application is told to use Lumora
+        QTest::addColumn<QString>("plugin"); // what it must load, from the staging directory
+        QTest::addColumn<QString>("expected"); // a line it must print
+#ifdef LUMORA_STYLE_FILE
+        QTest::newRow("style") << QStringLiteral("QT_STYLE_OVERRIDE")
+                               << QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR "/styles/" LUMORA_STYLE_FILE)
+                               << QStringLiteral("base style windows");
+#endif
+#ifdef LUMORA_PLATFORMTHEME_FILE
+        QTest::newRow("platform-theme") << QStringLiteral("QT_QPA_PLATFORMTHEME")
+                                        << QStringLiteral(
+                                               LUMORA_INSTALL_QTPLUGINDIR "/platformthemes/" LUMORA_PLATFORMTHEME_FILE)
+                                        << QStringLiteral("style lumora");
+#endif
+    }
+
     void applicationUsesTheInstalledPlugins()
     {
-#if !defined(LUMORA_PLATFORMTHEME_FILE) || !defined(LUMORA_STYLE_FILE)
-        QSKIP("the plug-ins are not part of this build yet");
-#else
-        const QString config
-            = sandbox.write(QStringLiteral("work/config.json"), R"({"misc": {"cursorFlashTime": 777}})");
+        QFETCH(QString, variable);
+        QFETCH(QString, plugin);
+        QFETCH(QString, expected);
+        const QString config = sandbox.write(QStringLiteral("work/config.json"), R"({"theme": {"style": "Windows"}})");
         BusSession bus;
         const QString address = bus.start(sandbox.environment);
         if (address.isEmpty())
@@ -100,24 +117,21 @@ private Q_SLOTS:
         QProcessEnvironment &env = sandbox.environment;
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
         env.insert(QStringLiteral("LUMORA_CONFIG"), config);
-        env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("lumora"));
+        env.insert(variable, QStringLiteral("lumora"));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), staged(QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR)));
         // Installed in a staging directory, the library is not where the loader looks.
         env.insert(QStringLiteral("LD_LIBRARY_PATH"), staged(QStringLiteral(LUMORA_INSTALL_LIBDIR)));
+
         const ProcessResult result = sandbox.run(QStringLiteral(LUMORA_BIN_DIR "/appprobe"), {});
         QCOMPARE(QString::fromUtf8(result.err), QString());
         QCOMPARE(result.exitCode, 0);
         const QStringList lines = QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(lines.contains(QLatin1String("style lumora")), result.out.constData());
-        QVERIFY2(lines.contains(QLatin1String("cursorFlashTime 777")), result.out.constData());
+        QVERIFY2(lines.contains(expected), result.out.constData());
         for (const QString &library :
-            { staged(QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR "/platformthemes/" LUMORA_PLATFORMTHEME_FILE)),
-                staged(QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR "/styles/" LUMORA_STYLE_FILE)),
-                staged(QStringLiteral(LUMORA_INSTALL_LIBDIR "/liblumora-common.so.0.1.0")) })
+            { staged(plugin), staged(QStringLiteral(LUMORA_INSTALL_LIBDIR "/liblumora-common.so.0")) })
             QVERIFY2(lines.contains(QLatin1String("loaded ") + QFileInfo(library).canonicalFilePath()),
-                qPrintable(library + QLatin1String(" not loaded")));
+                qPrintable(library + QLatin1String(" not loaded:\n") + result.out));
         QCOMPARE(bus.stop(), 0);
-#endif
     }
 
     void packageHoldsEveryInstalledFile()

@@ -416,31 +416,21 @@ private Q_SLOTS:
             QSKIP("dbus-run-session could not start a bus");
         sandbox->environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
 
-        QProcess probe;
-        probe.setProcessEnvironment(sandbox->environment);
-        probe.start(QStringLiteral(LUMORA_BIN_DIR "/watchprobe"), QStringList());
-        QVERIFY2(probe.waitForStarted(), "the watch probe did not start");
-        QByteArray output;
-        const auto changes = [&probe, &output] {
-            output += probe.readAllStandardOutput();
-            return output.count("changed\n");
-        };
-        QTRY_VERIFY_WITH_TIMEOUT((changes(), output.startsWith("ready ")), 10000);
-
+        WatchProcess watcher(sandbox->environment);
+        QVERIFY2(watcher.waitUntilOwner(), qPrintable(watcher.errors().join(QLatin1Char('\n'))));
         for (int i = 1; i <= 3; ++i) {
             const ProcessResult result
                 = sandbox->lumoractl({ QStringLiteral("set"), QStringLiteral("misc.uiEffects"), QString::number(i) });
             QCOMPARE(result.exitCode, 0);
-            QTRY_COMPARE_WITH_TIMEOUT(changes(), i, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(watcher.changes(), i, 10000);
             // Nothing more may follow within well over the watcher's 250 ms debounce.
-            QVERIFY2(!QTest::qWaitFor([&] { return changes() > i; }, 1500), "one set gave more than one change");
+            QVERIFY2(
+                !QTest::qWaitFor([&] { return watcher.changes() > i; }, 1500), "one set gave more than one change");
         }
 
-        probe.closeWriteChannel();
-        QVERIFY2(probe.waitForFinished(10000), "the watch probe did not exit");
-        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(probe.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(probe.readAllStandardError()), QString());
+        QVERIFY2(watcher.stop(), "lumoractl watch did not end cleanly");
+        for (const QString &line : watcher.errors())
+            QVERIFY2(line.startsWith(QLatin1String("lumora.configwatcher: ")), qPrintable(line));
         QCOMPARE(bus.stop(), 0);
     }
 };

@@ -27,7 +27,8 @@ private Q_SLOTS:
     void help_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *command : { "show", "check", "set", "unset", "status", "list", "init", "keys", "schema" })
+        for (const char *command :
+            { "show", "watch", "check", "set", "unset", "status", "list", "init", "keys", "schema" })
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 
@@ -118,13 +119,10 @@ private Q_SLOTS:
             QSKIP("dbus-run-session could not start a bus");
         sandbox->environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
 
-        QProcess probe;
-        QByteArray ready;
+        std::unique_ptr<WatchProcess> watcher;
         if (withWatcher) {
-            probe.setProcessEnvironment(sandbox->environment);
-            probe.start(QStringLiteral(LUMORA_BIN_DIR "/watchprobe"), QStringList());
-            QVERIFY2(probe.waitForStarted(), "the watch probe did not start");
-            QTRY_VERIFY_WITH_TIMEOUT((ready += probe.readAllStandardOutput()).endsWith('\n'), 10000);
+            watcher = std::make_unique<WatchProcess>(sandbox->environment);
+            QVERIFY2(watcher->waitUntilOwner(), qPrintable(watcher->errors().join(QLatin1Char('\n'))));
         }
 
         const ProcessResult result = sandbox->lumoractl({ QStringLiteral("status") });
@@ -136,10 +134,13 @@ private Q_SLOTS:
                                         "'lumoractl init' writes %1)")
                              .arg(sandbox->path(QStringLiteral("config/lumora/config.json"))));
         if (withWatcher) {
-            const QStringList fields = QString::fromUtf8(ready).trimmed().split(QLatin1Char(' ')); // ready PID BUSNAME
-            QCOMPARE(output.at(1),
-                QStringLiteral("Change watcher:         org.lumora.ConfigWatcher is owned by %1, process %2 (%3)")
-                    .arg(fields.at(2), fields.at(1), QStringLiteral(LUMORA_BIN_DIR "/watchprobe")));
+            static const QRegularExpression owned(
+                QStringLiteral("^Change watcher:         org\\.lumora\\.ConfigWatcher is owned by :[0-9]+\\.[0-9]+, "
+                               "process ([0-9]+) \\((.*)\\)$"));
+            const QRegularExpressionMatch match = owned.match(output.at(1));
+            QVERIFY2(match.hasMatch(), qPrintable(output.at(1)));
+            QCOMPARE(match.captured(1).toLongLong(), watcher->pid());
+            QCOMPARE(match.captured(2), QStringLiteral(LUMORA_BIN_DIR "/lumoractl watch"));
         } else {
             QCOMPARE(output.at(1),
                 QStringLiteral("Change watcher:         no process owns org.lumora.ConfigWatcher "
@@ -152,12 +153,8 @@ private Q_SLOTS:
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.exitCode, 0);
 
-        if (withWatcher) {
-            probe.closeWriteChannel();
-            QVERIFY2(probe.waitForFinished(10000), "the watch probe did not exit");
-            QCOMPARE(probe.exitCode(), 0);
-            QCOMPARE(probe.readAllStandardError(), QByteArray());
-        }
+        if (withWatcher)
+            QVERIFY2(watcher->stop(), "lumoractl watch did not end cleanly");
         QCOMPARE(bus.stop(), 0);
     }
 

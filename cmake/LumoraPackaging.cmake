@@ -2,12 +2,10 @@
 
 install(TARGETS lumora-common LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
 
-# The plug-ins, into the directories where Qt's factories look for them.
+# The platform theme plug-in, into the directory where Qt's factory looks
+# for it (the style installs itself, from style/).
 if(TARGET lumora-platformtheme)
     install(TARGETS lumora-platformtheme LIBRARY DESTINATION ${LUMORA_INSTALL_QTPLUGINDIR}/platformthemes)
-endif()
-if(TARGET lumora-style)
-    install(TARGETS lumora-style LIBRARY DESTINATION ${LUMORA_INSTALL_QTPLUGINDIR}/styles)
 endif()
 
 set(CPACK_PACKAGE_NAME lumora)

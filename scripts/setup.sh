@@ -14,7 +14,7 @@ packages=(
     xvfb xauth
     clang-14 libclang-rt-14-dev
     libbenchmark-dev
-    dpkg-dev file qt6-gtk-platformtheme
+    dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
 )
 
 missing=()

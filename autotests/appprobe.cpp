@@ -15,6 +15,7 @@ int main(int argc, char *argv[])
     if (const auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style()))
         std::printf("base style %s\n", qPrintable(proxy->baseStyle()->name()));
     std::printf("cursorFlashTime %d\n", QGuiApplication::styleHints()->cursorFlashTime());
+    std::printf("KDE_COLOR_SCHEME_PATH %s\n", qPrintable(app.property("KDE_COLOR_SCHEME_PATH").toString()));
     QFile maps(QStringLiteral("/proc/self/maps"));
     QStringList libraries;
     if (maps.open(QIODevice::ReadOnly)) {

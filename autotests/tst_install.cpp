@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTest::newRow("platform-theme") << QStringLiteral("QT_QPA_PLATFORMTHEME")
                                         << QStringLiteral(
                                                LUMORA_INSTALL_QTPLUGINDIR "/platformthemes/" LUMORA_PLATFORMTHEME_FILE)
-                                        << QStringLiteral("style lumora");
+                                        << QStringLiteral("KDE_COLOR_SCHEME_PATH %SCHEME%");
 #endif
     }
 
@@ -107,7 +107,11 @@ private Q_SLOTS:
         QFETCH(QString, variable);
         QFETCH(QString, plugin);
         QFETCH(QString, expected);
-        const QString config = sandbox.write(QStringLiteral("work/config.json"), R"({"theme": {"style": "Windows"}})");
+        const QString scheme
+            = sandbox.write(QStringLiteral("work/Test.colors"), "[Colors:Window]\nBackgroundNormal=1,2,3\n");
+        const QString config = sandbox.write(QStringLiteral("work/config.json"),
+            R"({"theme": {"style": "Windows", "colorScheme": ")" + scheme.toUtf8() + R"("}})");
+        expected.replace(QLatin1String("%SCHEME%"), scheme);
         BusSession bus;
         const QString address = bus.start(sandbox.environment);
         if (address.isEmpty())

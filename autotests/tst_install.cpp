@@ -77,9 +77,13 @@ private Q_SLOTS:
         QCOMPARE(Sandbox::read(staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/lumora-config.schema.json"))),
             schema.out);
 
-        // The example configuration is clean, apart from what this machine lacks.
-        const ProcessResult check = sandbox.run(tool,
-            { QStringLiteral("check"), staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/config.example.json")) });
+        // The example configuration is clean, apart from what this machine lacks. It
+        // names installed files, found below the staging directory here.
+        QByteArray example = Sandbox::read(staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/config.example.json")));
+        QVERIFY2(example.contains("\"" LUMORA_INSTALL_PREFIX "/" LUMORA_INSTALL_DATADIR "/lumora/color-schemes/"), example.constData());
+        example.replace("\"" LUMORA_INSTALL_PREFIX "/", "\"" + QFile::encodeName(staged(QString())));
+        const QString copy = sandbox.write(QStringLiteral("work/example.json"), example);
+        const ProcessResult check = sandbox.run(tool, { QStringLiteral("check"), copy });
         QVERIFY2(check.exitCode == 0, check.out.constData());
         QVERIFY2(!check.out.contains(": error: "), check.out.constData());
     }

@@ -1,0 +1,274 @@
+#include "platformtheme.h"
+
+#include "colorscheme.h"
+#include "configmanager.h"
+#include "configwatcher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDynamicPropertyChangeEvent>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+namespace {
+
+const char colorSchemeProperty[] = "KDE_COLOR_SCHEME_PATH";
+const QLatin1String ownKey("lumora");
+
+// QPlatformTheme::ShowIconsInMenus of newer Qt; Qt 6.4 has no enumerator for it.
+constexpr int showIconsInMenusHint = 49;
+
+QFont unixThemeFont(const QGenericUnixTheme &theme, QPlatformTheme::Font type)
+{
+    const QFont *font = theme.QGenericUnixTheme::font(type);
+    return font ? *font : QFont();
+}
+
+// The plug-in does not link Qt Quick Controls: a widget application must not
+// pay for loading Qt Quick. Where the Controls library is already loaded, its
+// style setter is called directly. Where only QML is loaded so far (a QML
+// application imports the Controls later, when it loads its QML), the style
+// goes through QT_QUICK_CONTROLS_STYLE, which the Controls read on that import.
+// Without QML in the process nothing is done.
+bool setQuickStyle(const QString &name)
+{
+    if (void *controls = dlopen("libQt6QuickControls2.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+        using SetStyle = void (*)(const QString &);
+        // QQuickStyle::setStyle(const QString &)
+        const auto setStyle = reinterpret_cast<SetStyle>(dlsym(controls, "_ZN11QQuickStyle8setStyleERK7QString"));
+        if (setStyle)
+            setStyle(name);
+        dlclose(controls);
+        return setStyle != nullptr;
+    }
+    if (void *qml = dlopen("libQt6Qml.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(qml);
+        qputenv("QT_QUICK_CONTROLS_STYLE", name.toLocal8Bit());
+        return true;
+    }
+    return false;
+}
+
+// Qt's factory takes the part before the first colon, in any letter case, as
+// the plug-in key: every such spelling of "lumora" would load this plug-in
+// inside itself.
+bool isOwnKey(const QString &dialogTheme)
+{
+    return dialogTheme.section(QLatin1Char(':'), 0, 0).trimmed().toLower() == ownKey;
+}
+
+} // namespace
+
+const QLoggingCategory &logPlatformTheme()
+{
+    static const QLoggingCategory category("lumora.platformtheme", QtWarningMsg);
+    return category;
+}
+
+PlatformTheme::PlatformTheme()
+    : QObject(nullptr)
+    , QGenericUnixTheme()
+    , fixedFont(unixThemeFont(*this, FixedFont))
+    , systemFont(unixThemeFont(*this, SystemFont))
+{
+    if (QGuiApplication::desktopSettingsAware()) {
+        applySettings();
+        QMetaObject::invokeMethod(this, &PlatformTheme::applySettings, Qt::QueuedConnection);
+
+        QCoreApplication::instance()->setProperty(colorSchemeProperty, configManager()->colorScheme);
+
+        const QString quickStyle = configManager()->quickStyle;
+        if (!quickStyle.isEmpty()) {
+            const QString styleName = QString::fromUtf8(quickStyle.toLatin1());
+            if (setQuickStyle(styleName))
+                qCDebug(logPlatformTheme) << "Loading QtQuick style:" << styleName;
+        }
+    }
+
+    loadDialogTheme();
+    QCoreApplication::instance()->installEventFilter(this);
+
+    // The watcher, with its bus registration, is created on the first turn of
+    // the event loop, never while the application object is being built.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, this, &PlatformTheme::onConfigChanged);
+        },
+        Qt::QueuedConnection);
+}
+
+PlatformTheme::~PlatformTheme() = default;
+
+void PlatformTheme::applySettings()
+{
+    if (!QGuiApplication::desktopSettingsAware()) {
+        settingsApplied = true;
+        return;
+    }
+
+    const ConfigManager *config = configManager();
+
+    systemFont = QFont(config->fontFamily, config->fontSize, config->fontWeight, false);
+    fixedFont = QFont(config->fontFixedFamily, config->fontFixedSize, config->fontFixedWeight, false);
+
+    if (!config->colorScheme.isEmpty())
+        schemePalette = Style::loadColorScheme(config->colorScheme);
+    else
+        schemePalette.reset();
+
+    QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, !config->menusHaveIcons);
+
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!config->colorScheme.isEmpty()) {
+        app->setProperty(colorSchemeProperty, config->colorScheme);
+        // Qt announces a property change only when the value changes; the
+        // scheme file may have changed under the same path.
+        QDynamicPropertyChangeEvent event(colorSchemeProperty);
+        QCoreApplication::sendEvent(app, &event);
+    } else if (settingsApplied) {
+        // Removing the property lets our event filter run a nested pass.
+        app->setProperty(colorSchemeProperty, QVariant());
+    }
+
+    if (settingsApplied) {
+        if (!qobject_cast<QApplication *>(app))
+            return;
+
+        if (config->iconTheme != appliedIconTheme && !QIconLoader::instance()->hasUserTheme()) {
+            QIconLoader::instance()->updateSystemTheme();
+            // The icon engine's own loader is refreshed here as well.
+        }
+
+        QWindowSystemInterface::handleThemeChange();
+        QApplication::setFont(systemFont);
+
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget *widget : widgets) {
+            QCoreApplication::postEvent(widget, new QEvent(QEvent::ThemeChange));
+            widget->update();
+        }
+
+        if (config->style != appliedStyle && QApplication::style()->objectName() == ownKey)
+            QApplication::setStyle(QStyleFactory::create(ownKey));
+    }
+
+    appliedStyle = config->style;
+    appliedIconTheme = config->iconTheme;
+    settingsApplied = true;
+}
+
+void PlatformTheme::onConfigChanged()
+{
+    configManager()->reload();
+    ConfigWatcher::instance()->setupFileWatching();
+    applySettings();
+    loadDialogTheme();
+}
+
+bool PlatformTheme::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == colorSchemeProperty
+        && watched->property(colorSchemeProperty).toString().isEmpty()) {
+        applySettings();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+const QPalette *PlatformTheme::palette(Palette type) const
+{
+    if (type == SystemPalette && schemePalette)
+        return &*schemePalette;
+    return QPlatformTheme::palette(type);
+}
+
+const QFont *PlatformTheme::font(Font type) const
+{
+    return type == FixedFont ? &fixedFont : &systemFont;
+}
+
+QVariant PlatformTheme::themeHint(ThemeHint hint) const
+{
+    const ConfigManager *config = configManager();
+    switch (int(hint)) {
+    case CursorFlashTime:
+        return config->cursorFlashTime;
+    case MouseDoubleClickInterval:
+        return config->mouseDoubleClickInterval;
+    case ToolButtonStyle:
+        return config->toolButtonStyle;
+    case SystemIconThemeName:
+        return config->iconTheme;
+    case IconThemeSearchPaths:
+        return iconPaths();
+    case StyleNames:
+        return QString(ownKey);
+    case DialogButtonBoxLayout:
+        return config->dialogButtonBoxLayout;
+    case KeyboardScheme:
+        return config->keyboardScheme;
+    case UiEffects:
+        return config->uiEffects;
+    case WheelScrollLines:
+        return config->wheelScrollLines;
+    case ShowShortcutsInContextMenus:
+        return config->shortcutsForContextMenus;
+    case showIconsInMenusHint:
+        return config->menusHaveIcons;
+    }
+    return QGenericUnixTheme::themeHint(hint);
+}
+
+QStringList PlatformTheme::iconPaths()
+{
+    QStringList candidates{QDir::homePath() + QLatin1String("/.icons")};
+    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString &dir : dataDirs)
+        candidates.append(dir + QLatin1String("/icons"));
+
+    QStringList paths;
+    paths.reserve(candidates.size());
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (!paths.contains(candidate, Qt::CaseSensitive) && QDir(candidate).exists())
+            paths.append(candidate);
+    }
+    return paths;
+}
+
+void PlatformTheme::loadDialogTheme()
+{
+    const QString value = configManager()->dialogTheme;
+    if (value == appliedDialogTheme)
+        return;
+    appliedDialogTheme = value;
+    dialogPlatformTheme.reset();
+
+    if (value.isEmpty() || isOwnKey(value)
+        || QCoreApplication::applicationName().startsWith(QLatin1String("xdg-desktop-portal"), Qt::CaseSensitive))
+        return;
+
+    dialogPlatformTheme.reset(QPlatformThemeFactory::create(value, QString()));
+    if (dialogPlatformTheme)
+        qCDebug(logPlatformTheme) << "Using dialogs from" << value;
+    else
+        qCWarning(logPlatformTheme) << "Failed to load dialog theme" << value;
+}
+
+bool PlatformTheme::usePlatformNativeDialog(DialogType type) const
+{
+    if (dialogPlatformTheme)
+        return dialogPlatformTheme->usePlatformNativeDialog(type);
+    return QPlatformTheme::usePlatformNativeDialog(type);
+}
+
+QPlatformDialogHelper *PlatformTheme::createPlatformDialogHelper(DialogType type) const
+{
+    if (dialogPlatformTheme)
+        return dialogPlatformTheme->createPlatformDialogHelper(type);
+    return QPlatformTheme::createPlatformDialogHelper(type);
+}

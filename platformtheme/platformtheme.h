@@ -1,0 +1,65 @@
+#pragma once
+
+#include "qtprivate_p.h"
+
+#include <QFont>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+/*
+ * The platform theme "lumora": Qt holds one for the life of the application.
+ *
+ * It answers Qt's palette, font and theme-hint questions from the settings,
+ * pushes the settings into the running application (fonts, color scheme,
+ * menu icons, icon theme, widget style) and follows every change that the
+ * ConfigWatcher announces. Native dialogs come from the platform theme named
+ * by the dialogTheme setting, if any.
+ *
+ * GUI thread only.
+ */
+class PlatformTheme : public QObject, public QGenericUnixTheme
+{
+    Q_OBJECT
+
+public:
+    PlatformTheme();
+    ~PlatformTheme() override;
+
+    const QPalette *palette(Palette type = SystemPalette) const override;
+    const QFont *font(Font type = SystemFont) const override;
+    QVariant themeHint(ThemeHint hint) const override;
+    bool usePlatformNativeDialog(DialogType type) const override;
+    QPlatformDialogHelper *createPlatformDialogHelper(DialogType type) const override;
+
+    // The existing icon theme directories: ~/.icons, then <data dir>/icons
+    // for each generic data location, without duplicates. Read anew each call.
+    static QStringList iconPaths();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void applySettings();
+    void onConfigChanged();
+
+private:
+    void loadDialogTheme();
+
+    QString appliedStyle;
+    QString appliedIconTheme;
+    QFont fixedFont;
+    QFont systemFont;
+    std::optional<QPalette> schemePalette;
+    bool settingsApplied = false;
+    QString appliedDialogTheme;
+    std::unique_ptr<QPlatformTheme> dialogPlatformTheme;
+};
+
+// "lumora.platformtheme"; warnings are shown, debug and info only when logging rules enable them.
+const QLoggingCategory &logPlatformTheme();

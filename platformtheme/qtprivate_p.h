@@ -1,0 +1,22 @@
+#pragma once
+
+// Every private Qt header the platform theme (and its tests) use comes in
+// through this file. Private API has no compatibility promise across Qt minor
+// versions: the plug-in only works with the Qt it was built against.
+
+#include <QtGlobal>
+
+#include <qpa/qplatformdialoghelper.h>
+#include <qpa/qplatformtheme.h>
+#include <qpa/qplatformthemefactory_p.h>
+#include <qpa/qplatformthemeplugin.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <private/qguiapplication_p.h>
+#include <private/qiconloader_p.h>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+#include <private/qgenericunixtheme_p.h>
+#else
+#include <private/qgenericunixthemes_p.h>
+#endif

@@ -1,0 +1,335 @@
+// A Qt application that reports what it sees of its platform theme, through
+// Qt's own interfaces only. Used by the tests as a child process.
+//
+//   lumora-probe [--gui] [--not-aware] [--app-name NAME] [--icon-theme NAME]
+//   lumora-probe --create PLUGIN_FILE KEY...
+//
+// Normal mode prints {"reply":"ready",...state} once the event loop runs, then
+// answers commands read line by line from standard input:
+//   state             the state below
+//   setprop VALUE     sets the application property KDE_COLOR_SCHEME_PATH
+//   unsetprop         removes it
+//   dialogs           asks the theme both dialog questions for every dialog type
+//   quit              leaves the event loop; the exit status is 0
+// --create loads the platform theme plug-in file and calls create() for each
+// key, prints the results and exits.
+
+#include "qtprivate_p.h"
+#include "report.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDynamicPropertyChangeEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleHints>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const char schemeProperty[] = "KDE_COLOR_SCHEME_PATH";
+constexpr int lastHintAsked = 50;
+
+void emitLine(const QJsonObject &object)
+{
+    const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    fflush(stdout);
+}
+
+QJsonObject hintsJson(const QPlatformTheme *theme)
+{
+    QJsonObject hints;
+    for (int hint = 0; hint <= lastHintAsked; ++hint)
+        hints.insert(QString::number(hint), Report::variantText(theme->themeHint(QPlatformTheme::ThemeHint(hint))));
+    return hints;
+}
+
+bool libraryLoaded(const QByteArray &name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("/" + name);
+}
+
+class Probe : public QObject
+{
+public:
+    explicit Probe(QWidget *watchedWidget)
+        : window(watchedWidget)
+    {
+        qApp->installEventFilter(this);
+        // Counted by a filter on the window itself: an application-wide
+        // filter may see one event more than once.
+        if (window)
+            window->installEventFilter(&windowEvents);
+        atConstruction = propertyJson();
+        atConstruction.insert(QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+    }
+
+    QJsonObject propertyJson() const
+    {
+        const QVariant value = qApp->property(schemeProperty);
+        return QJsonObject{{QStringLiteral("present"), value.isValid()}, {QStringLiteral("value"), value.toString()}};
+    }
+
+    QJsonObject state()
+    {
+        QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+        QJsonObject s;
+        s.insert(QStringLiteral("app"), QLatin1String(qApp->metaObject()->className()));
+        s.insert(QStringLiteral("desktopSettingsAware"), QGuiApplication::desktopSettingsAware());
+        s.insert(QStringLiteral("atConstruction"), atConstruction);
+        const QFont appFont = QGuiApplication::font();
+        s.insert(QStringLiteral("font"), Report::font(&appFont));
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        s.insert(QStringLiteral("fixedFont"), Report::font(&fixed));
+        QJsonObject themeFonts;
+        QJsonObject unixFonts;
+        const QMetaEnum fontTypes = QMetaEnum::fromType<QPlatformTheme::Font>();
+        for (auto type : {QPlatformTheme::SystemFont, QPlatformTheme::FixedFont, QPlatformTheme::SmallFont,
+                          QPlatformTheme::MenuFont}) {
+            themeFonts.insert(QLatin1String(fontTypes.valueToKey(type)), Report::font(theme->font(type)));
+            unixFonts.insert(QLatin1String(fontTypes.valueToKey(type)), Report::font(reference.font(type)));
+        }
+        s.insert(QStringLiteral("themeFonts"), themeFonts);
+        s.insert(QStringLiteral("unixFonts"), unixFonts);
+        const QPalette appPalette = QGuiApplication::palette();
+        s.insert(QStringLiteral("palette"), Report::palette(&appPalette));
+        s.insert(QStringLiteral("themePalette"), Report::palette(theme->palette(QPlatformTheme::SystemPalette)));
+        s.insert(QStringLiteral("unixPalette"), Report::palette(reference.palette(QPlatformTheme::SystemPalette)));
+        s.insert(QStringLiteral("toolTipPalette"), Report::palette(theme->palette(QPlatformTheme::ToolTipPalette)));
+        s.insert(QStringLiteral("hints"), hintsJson(theme));
+        s.insert(QStringLiteral("unixHints"), hintsJson(&reference));
+        const QStyleHints *hints = QGuiApplication::styleHints();
+        s.insert(QStringLiteral("styleHints"),
+                 QJsonObject{{QStringLiteral("cursorFlashTime"), hints->cursorFlashTime()},
+                             {QStringLiteral("mouseDoubleClickInterval"), hints->mouseDoubleClickInterval()},
+                             {QStringLiteral("wheelScrollLines"), hints->wheelScrollLines()},
+                             {QStringLiteral("showShortcutsInContextMenus"), hints->showShortcutsInContextMenus()}});
+        s.insert(QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+        s.insert(QStringLiteral("property"), propertyJson());
+        s.insert(QStringLiteral("propertyEvents"), propertyEvents);
+        s.insert(QStringLiteral("themeChangeEvents"), windowEvents.themeChange);
+        s.insert(QStringLiteral("styleChangeEvents"), windowEvents.styleChange);
+        s.insert(QStringLiteral("iconTheme"), QIcon::themeName());
+        if (qobject_cast<QApplication *>(qApp))
+            s.insert(QStringLiteral("style"), styleJson());
+        s.insert(QStringLiteral("libraries"),
+                 QJsonObject{{QStringLiteral("Qml"), libraryLoaded("libQt6Qml.so.6")},
+                             {QStringLiteral("Quick"), libraryLoaded("libQt6Quick.so.6")},
+                             {QStringLiteral("QuickControls2"), libraryLoaded("libQt6QuickControls2.so.6")}});
+        s.insert(QStringLiteral("quickStyleVariable"), qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_STYLE")
+                                                           ? QJsonValue(qEnvironmentVariable("QT_QUICK_CONTROLS_STYLE"))
+                                                           : QJsonValue(QJsonValue::Null));
+        return s;
+    }
+
+    QJsonObject styleJson()
+    {
+        QStyle *style = QApplication::style();
+        if (style != currentStyle) {
+            currentStyle = style;
+            ++styleGeneration;
+        }
+        QJsonObject result{{QStringLiteral("name"), style->objectName()},
+                           {QStringLiteral("class"), QLatin1String(style->metaObject()->className())},
+                           {QStringLiteral("generation"), styleGeneration},
+                           {QStringLiteral("singleClick"),
+                            style->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick) != 0},
+                           {QStringLiteral("keys"), QJsonArray::fromStringList(QStyleFactory::keys())}};
+        if (auto *proxy = qobject_cast<QProxyStyle *>(style)) {
+            result.insert(QStringLiteral("baseName"), proxy->baseStyle()->objectName());
+            result.insert(QStringLiteral("baseClass"), QLatin1String(proxy->baseStyle()->metaObject()->className()));
+        }
+        return result;
+    }
+
+    QJsonObject dialogs() const
+    {
+        QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+        QJsonArray use;
+        QJsonArray helper;
+        for (int type = QPlatformTheme::FileDialog; type <= QPlatformTheme::MessageDialog; ++type) {
+            use.append(theme->usePlatformNativeDialog(QPlatformTheme::DialogType(type)));
+            std::unique_ptr<QPlatformDialogHelper> created(
+                theme->createPlatformDialogHelper(QPlatformTheme::DialogType(type)));
+            helper.append(created != nullptr);
+        }
+        return QJsonObject{{QStringLiteral("use"), use}, {QStringLiteral("helper"), helper}};
+    }
+
+    void command(const QByteArray &line)
+    {
+        QJsonObject reply;
+        if (line == "state") {
+            reply = state();
+        } else if (line.startsWith("setprop ") || line == "setprop") {
+            qApp->setProperty(schemeProperty, QString::fromUtf8(line.mid(8)));
+            QCoreApplication::sendPostedEvents();
+            reply = state();
+        } else if (line == "unsetprop") {
+            qApp->setProperty(schemeProperty, QVariant());
+            QCoreApplication::sendPostedEvents();
+            reply = state();
+        } else if (line == "dialogs") {
+            reply = dialogs();
+        } else if (line == "quit") {
+            QCoreApplication::quit();
+            return;
+        } else {
+            reply.insert(QStringLiteral("error"), QString::fromUtf8(line));
+        }
+        reply.insert(QStringLiteral("reply"), QString::fromUtf8(line.split(' ').constFirst()));
+        emitLine(reply);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::DynamicPropertyChange
+            && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == schemeProperty) {
+            const QVariant value = qApp->property(schemeProperty);
+            propertyEvents.append(value.isValid() ? QJsonValue(value.toString()) : QJsonValue(QJsonValue::Null));
+        }
+        return false;
+    }
+
+private:
+    QGenericUnixTheme reference;
+    QPointer<QWidget> window;
+    QJsonObject atConstruction;
+    QJsonArray propertyEvents;
+    struct EventCounter : QObject {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::ThemeChange)
+                ++themeChange;
+            else if (event->type() == QEvent::StyleChange)
+                ++styleChange;
+            return false;
+        }
+        int themeChange = 0;
+        int styleChange = 0;
+    } windowEvents;
+    QPointer<QStyle> currentStyle;
+    int styleGeneration = 0;
+};
+
+int createThemes(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const int at = arguments.indexOf(QStringLiteral("--create"));
+    QPluginLoader loader(arguments.value(at + 1));
+    auto *plugin = qobject_cast<QPlatformThemePlugin *>(loader.instance());
+    if (!plugin) {
+        fprintf(stderr, "cannot load %s\n", qPrintable(loader.errorString()));
+        return 1;
+    }
+    QJsonArray results;
+    std::vector<std::unique_ptr<QPlatformTheme>> themes;
+    for (const QString &key : arguments.mid(at + 2)) {
+        std::unique_ptr<QPlatformTheme> theme(plugin->create(key, {QStringLiteral("parameter")}));
+        results.append(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("created"), theme != nullptr}});
+        if (theme)
+            themes.push_back(std::move(theme));
+    }
+    bool distinct = true;
+    for (size_t i = 0; i < themes.size(); ++i)
+        for (size_t j = i + 1; j < themes.size(); ++j)
+            distinct = distinct && themes[i] != themes[j];
+    emitLine(QJsonObject{{QStringLiteral("reply"), QStringLiteral("create")},
+                         {QStringLiteral("results"), results},
+                         {QStringLiteral("distinct"), distinct}});
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bool widgets = true;
+    const char *appName = nullptr;
+    const char *iconTheme = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--create")
+            return createThemes(argc, argv);
+        if (arg == "--gui")
+            widgets = false;
+        else if (arg == "--not-aware")
+            QGuiApplication::setDesktopSettingsAware(false);
+        else if (arg == "--app-name" && i + 1 < argc)
+            appName = argv[++i];
+        else if (arg == "--icon-theme" && i + 1 < argc)
+            iconTheme = argv[++i];
+    }
+    if (appName)
+        QCoreApplication::setApplicationName(QString::fromLocal8Bit(appName));
+
+    std::unique_ptr<QGuiApplication> app(widgets ? new QApplication(argc, argv) : new QGuiApplication(argc, argv));
+    if (iconTheme)
+        QIcon::setThemeName(QString::fromLocal8Bit(iconTheme));
+
+    // The window has a child so that the application has more than one
+    // widget; events are counted on the window alone, since a widget passes
+    // theme-change events on to its children.
+    std::unique_ptr<QWidget> window;
+    if (widgets) {
+        window = std::make_unique<QWidget>();
+        new QWidget(window.get());
+    }
+    Probe probe(window.get());
+    if (window)
+        window->installEventFilter(&probe);
+
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &probe, [&] {
+        char buffer[4096];
+        const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, count);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            probe.command(line);
+        }
+    });
+
+    // Runs after the calls the theme queued while the application was built.
+    QMetaObject::invokeMethod(
+        &probe,
+        [&probe] {
+            QCoreApplication::sendPostedEvents();
+            QJsonObject ready = probe.state();
+            ready.insert(QStringLiteral("reply"), QStringLiteral("ready"));
+            emitLine(ready);
+        },
+        Qt::QueuedConnection);
+
+    return app->exec();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// How the probe applications write what they see, shared with the tests
+// that read it.
+
+#include <QDebug>
+#include <QFont>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMetaEnum>
+#include <QPalette>
+#include <QVariant>
+
+namespace Report {
+
+// A QVariant as QDebug prints it: type and value, e.g. QVariant(int, 1000).
+inline QString variantText(const QVariant &value)
+{
+    QString text;
+    QDebug(&text) << value;
+    return text.trimmed();
+}
+
+inline QJsonValue font(const QFont *font)
+{
+    if (!font)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("family"), font->family()},
+                       {QStringLiteral("pointSize"), font->pointSize()},
+                       {QStringLiteral("weight"), font->weight()},
+                       {QStringLiteral("italic"), font->italic()}};
+}
+
+// Every color of every group, keyed "Group:Role", as #aarrggbb.
+inline QJsonValue palette(const QPalette *palette)
+{
+    if (!palette)
+        return QJsonValue::Null;
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    const QMetaEnum groups = QMetaEnum::fromType<QPalette::ColorGroup>();
+    QJsonObject result;
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            if (r == QPalette::NoRole)
+                continue;
+            const QColor color = palette->color(QPalette::ColorGroup(g), QPalette::ColorRole(r));
+            result.insert(QLatin1String(groups.valueToKey(g)) + QLatin1Char(':') + QLatin1String(roles.valueToKey(r)),
+                          color.name(QColor::HexArgb));
+        }
+    }
+    return result;
+}
+
+} // namespace Report

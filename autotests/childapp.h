@@ -20,14 +20,13 @@
  */
 
 // A dbus-daemon of its own, for the lifetime of the object.
-class SessionBus
-{
+class SessionBus {
 public:
     SessionBus()
     {
         daemon.setStandardErrorFile(QProcess::nullDevice());
         daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
         if (daemon.waitForStarted(10000) && daemon.waitForReadyRead(10000))
             address = QString::fromUtf8(daemon.readLine().trimmed());
     }
@@ -90,13 +89,12 @@ inline QJsonObject configObject(const QVariantMap &dotted)
  * data-home/icons exist, data1/icons is a regular file, data2/icons is
  * missing, and data-home is named again in XDG_DATA_DIRS.
  */
-class TestSandbox
-{
+class TestSandbox {
 public:
     TestSandbox()
     {
         QDir top(dir.path());
-        for (const char *sub : {"home/.icons", "data-home/icons", "data1", "data2", "config", "xdg"})
+        for (const char *sub : { "home/.icons", "data-home/icons", "data1", "data2", "config", "xdg" })
             top.mkpath(QLatin1String(sub));
         writeFile(path(QStringLiteral("data1/icons")), "not a directory\n");
     }
@@ -109,14 +107,14 @@ public:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"QT_LOGGING_RULES", "QT_MESSAGE_PATTERN", "QT_QUICK_CONTROLS_STYLE",
-                                 "QT_STYLE_OVERRIDE", "QT_QPA_SYSTEM_ICON_THEME", "LUMORA_TEST_DIALOG_REFUSE",
-                                 "QT_QUICK_CONTROLS_CONF", "QT_FONT_DPI", "QT_SCALE_FACTOR"})
+        for (const char *name : { "QT_LOGGING_RULES", "QT_MESSAGE_PATTERN", "QT_QUICK_CONTROLS_STYLE",
+                 "QT_STYLE_OVERRIDE", "QT_QPA_SYSTEM_ICON_THEME", "LUMORA_TEST_DIALOG_REFUSE", "QT_QUICK_CONTROLS_CONF",
+                 "QT_FONT_DPI", "QT_SCALE_FACTOR" })
             env.remove(QLatin1String(name));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("lumora"));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"),
-                   QStringLiteral(LUMORA_PLUGIN_DIR) + QLatin1Char(':') + QStringLiteral(LUMORA_TEST_PLUGIN_DIR));
+            QStringLiteral(LUMORA_PLUGIN_DIR) + QLatin1Char(':') + QStringLiteral(LUMORA_TEST_PLUGIN_DIR));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         env.insert(QStringLiteral("LUMORA_CONFIG"), configPath());
         env.insert(QStringLiteral("LUMORA_TEST_DIALOG_LOG"), path(QStringLiteral("dialogs.log")));
@@ -127,9 +125,9 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_DIRS"), path(QStringLiteral("xdg")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data-home")));
         env.insert(QStringLiteral("XDG_DATA_DIRS"),
-                   QStringList{path(QStringLiteral("data1")), path(QStringLiteral("data2")),
-                               path(QStringLiteral("data-home"))}
-                       .join(QLatin1Char(':')));
+            QStringList {
+                path(QStringLiteral("data1")), path(QStringLiteral("data2")), path(QStringLiteral("data-home")) }
+                .join(QLatin1Char(':')));
         return env;
     }
 
@@ -139,8 +137,7 @@ public:
 };
 
 // One child application. Its standard error is kept for inspection after it ended.
-class ChildApp
-{
+class ChildApp {
 public:
     ChildApp(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
     {
@@ -205,9 +202,9 @@ public:
 
 // Finishes the child and checks that it exited with status 0 and wrote
 // exactly the expected lines (in this order) to standard error.
-#define FINISH_CLEANLY(child, expectedErrors)                                                                      \
-    do {                                                                                                           \
-        QVERIFY2((child).finish(), qPrintable(QStringLiteral("the application did not exit cleanly: ")           \
-                                                  + (child).exitDescription()));                                  \
-        QCOMPARE((child).errorLines, QStringList(expectedErrors));                                                 \
+#define FINISH_CLEANLY(child, expectedErrors)                                                                          \
+    do {                                                                                                               \
+        QVERIFY2((child).finish(),                                                                                     \
+            qPrintable(QStringLiteral("the application did not exit cleanly: ") + (child).exitDescription()));         \
+        QCOMPARE((child).errorLines, QStringList(expectedErrors));                                                     \
     } while (false)

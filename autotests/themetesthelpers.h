@@ -26,10 +26,9 @@ inline QJsonValue at(const QJsonObject &object, const QString &path)
 inline QByteArray schemeText(const char *window, const char *windowText, const char *base, const char *highlight)
 {
     return QByteArrayLiteral("[General]\nName=Test\n\n[Colors:Window]\nBackgroundNormal=") + window
-        + "\nForegroundNormal=" + windowText + "\n\n[Colors:View]\nBackgroundNormal=" + base
-        + "\nForegroundNormal=" + windowText + "\n\n[Colors:Button]\nBackgroundNormal=" + window
-        + "\nForegroundNormal=" + windowText + "\n\n[Colors:Selection]\nBackgroundNormal=" + highlight
-        + "\nForegroundNormal=255,255,255\n";
+        + "\nForegroundNormal=" + windowText + "\n\n[Colors:View]\nBackgroundNormal=" + base + "\nForegroundNormal="
+        + windowText + "\n\n[Colors:Button]\nBackgroundNormal=" + window + "\nForegroundNormal=" + windowText
+        + "\n\n[Colors:Selection]\nBackgroundNormal=" + highlight + "\nForegroundNormal=255,255,255\n";
 }
 
 inline QString argb(int r, int g, int b)
@@ -55,8 +54,8 @@ inline bool schemeReaderAvailable(const QString &directory)
 }
 
 // Starts the probe and waits for its first report.
-inline std::unique_ptr<ChildApp> startProbe(const QProcessEnvironment &environment, const QStringList &arguments,
-                                            QJsonObject *ready)
+inline std::unique_ptr<ChildApp> startProbe(
+    const QProcessEnvironment &environment, const QStringList &arguments, QJsonObject *ready)
 {
     auto probe = std::make_unique<ChildApp>(probeProgram(), arguments, environment);
     *ready = probe->nextLine();

@@ -32,13 +32,12 @@ QStringList questions(int id, int types = 4)
     return lines;
 }
 
-const QJsonArray allYes{true, true, true, true};
-const QJsonArray allNo{false, false, false, false};
+const QJsonArray allYes { true, true, true, true };
+const QJsonArray allNo { false, false, false, false };
 
 } // namespace
 
-class TestDialogTheme : public QObject
-{
+class TestDialogTheme : public QObject {
     Q_OBJECT
 
 private:
@@ -80,30 +79,31 @@ private Q_SLOTS:
         QTest::addColumn<QJsonArray>("helper");
         QTest::addColumn<QStringList>("log");
 
-        const QStringList loaded = QStringList{QStringLiteral("created 1")} + questions(1)
-            + QStringList{QStringLiteral("destroyed 1")};
+        const QStringList loaded = QStringList { QStringLiteral("created 1") } + questions(1)
+            + QStringList { QStringLiteral("destroyed 1") };
 
-        QTest::newRow("none-base-answers") << QString() << QStringList() << -1 << QStringList() << allNo << allNo
-                                           << QStringList();
+        QTest::newRow("none-base-answers")
+            << QString() << QStringList() << -1 << QStringList() << allNo << allNo << QStringList();
         QTest::newRow("loaded-by-key-every-type-forwarded")
-            << testTheme << QStringList() << -1 << QStringList{usingLine(testTheme)} << allYes << allYes << loaded;
+            << testTheme << QStringList() << -1 << QStringList { usingLine(testTheme) } << allYes << allYes << loaded;
         QTest::newRow("refusal-for-font-dialog-stands")
-            << testTheme << QStringList() << 2 << QStringList{usingLine(testTheme)} << QJsonArray{true, true, false, true}
-            << QJsonArray{true, true, false, true} << loaded;
-        QTest::newRow("missing-key-warned") << missingTheme << QStringList() << -1
-                                            << QStringList{failedLine(missingTheme)} << allNo << allNo << QStringList();
-        for (const char *own : {"lumora", "Lumora", "LUMORA", "lumora:x", "LUMORA:", " lumora :y"}) {
+            << testTheme << QStringList() << 2 << QStringList { usingLine(testTheme) }
+            << QJsonArray { true, true, false, true } << QJsonArray { true, true, false, true } << loaded;
+        QTest::newRow("missing-key-warned")
+            << missingTheme << QStringList() << -1 << QStringList { failedLine(missingTheme) } << allNo << allNo
+            << QStringList();
+        for (const char *own : { "lumora", "Lumora", "LUMORA", "lumora:x", "LUMORA:", " lumora :y" }) {
             QTest::addRow("own-key \"%s\" refused silently", own)
                 << QString::fromLatin1(own) << QStringList() << -1 << QStringList() << allNo << allNo << QStringList();
         }
         QTest::newRow("portal-application-gets-none")
-            << testTheme << QStringList{QStringLiteral("--app-name"), QStringLiteral("xdg-desktop-portal-lumora")} << -1
-            << QStringList() << allNo << allNo << QStringList();
+            << testTheme << QStringList { QStringLiteral("--app-name"), QStringLiteral("xdg-desktop-portal-lumora") }
+            << -1 << QStringList() << allNo << allNo << QStringList();
         QTest::newRow("portal-name-in-other-case-loads")
-            << testTheme << QStringList{QStringLiteral("--app-name"), QStringLiteral("XDG-desktop-portal-lumora")} << -1
-            << QStringList{usingLine(testTheme)} << allYes << allYes << loaded;
+            << testTheme << QStringList { QStringLiteral("--app-name"), QStringLiteral("XDG-desktop-portal-lumora") }
+            << -1 << QStringList { usingLine(testTheme) } << allYes << allYes << loaded;
         QTest::newRow("not-desktop-settings-aware-loads")
-            << testTheme << QStringList{QStringLiteral("--not-aware")} << -1 << QStringList{usingLine(testTheme)}
+            << testTheme << QStringList { QStringLiteral("--not-aware") } << -1 << QStringList { usingLine(testTheme) }
             << allYes << allYes << loaded;
     }
 
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QFETCH(QJsonArray, helper);
         QFETCH(QStringList, log);
 
-        QVERIFY(sandbox->writeConfig({{QStringLiteral("misc.dialogTheme"), dialogTheme}}));
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("misc.dialogTheme"), dialogTheme } }));
         QProcessEnvironment env = environment();
         if (refusedType >= 0)
             env.insert(QStringLiteral("LUMORA_TEST_DIALOG_REFUSE"), QString::number(refusedType));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         const QJsonObject answers = probe->request("dialogs");
         QCOMPARE(answers.value(QStringLiteral("use")).toArray(), use);
         QCOMPARE(answers.value(QStringLiteral("helper")).toArray(), helper);
-        FINISH_CLEANLY(*probe, QStringList{infoLine} + messages);
+        FINISH_CLEANLY(*probe, QStringList { infoLine } + messages);
         QCOMPARE(this->log(), log);
     }
 
@@ -141,14 +141,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("log");
 
         QTest::newRow("A-to-missing-B-to-A")
-            << QStringList{testTheme, missingTheme, testTheme}
-            << QStringList{usingLine(testTheme), failedLine(missingTheme), usingLine(testTheme)}
-            << QStringList{QStringLiteral("created 1")} + questions(1)
-                   + QStringList{QStringLiteral("destroyed 1"), QStringLiteral("created 2")} + questions(2)
-                   + QStringList{QStringLiteral("destroyed 2")};
-        QTest::newRow("A-to-empty")
-            << QStringList{testTheme, QString()} << QStringList{usingLine(testTheme)}
-            << QStringList{QStringLiteral("created 1")} + questions(1) + QStringList{QStringLiteral("destroyed 1")};
+            << QStringList { testTheme, missingTheme, testTheme }
+            << QStringList { usingLine(testTheme), failedLine(missingTheme), usingLine(testTheme) }
+            << QStringList { QStringLiteral("created 1") } + questions(1)
+                + QStringList { QStringLiteral("destroyed 1"), QStringLiteral("created 2") } + questions(2)
+                + QStringList { QStringLiteral("destroyed 2") };
+        QTest::newRow("A-to-empty") << QStringList { testTheme, QString() } << QStringList { usingLine(testTheme) }
+                                    << QStringList { QStringLiteral("created 1") } + questions(1)
+                + QStringList { QStringLiteral("destroyed 1") };
     }
 
     void swapping()
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(QStringList, log);
 
-        QVERIFY(sandbox->writeConfig({{QStringLiteral("misc.dialogTheme"), values.first()}}));
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("misc.dialogTheme"), values.first() } }));
         QJsonObject ready;
         auto probe = startProbe(environment(), {}, &ready);
         QCOMPARE(ready.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
@@ -165,7 +165,7 @@ private Q_SLOTS:
 
         int created = 1;
         for (const QString &value : values.mid(1)) {
-            QVERIFY(sandbox->writeConfig({{QStringLiteral("misc.dialogTheme"), value}}));
+            QVERIFY(sandbox->writeConfig({ { QStringLiteral("misc.dialogTheme"), value } }));
             if (value == testTheme) {
                 ++created;
                 QTRY_VERIFY_WITH_TIMEOUT(this->log().contains(QStringLiteral("created %1").arg(created)), 20000);
@@ -175,7 +175,7 @@ private Q_SLOTS:
                 QCOMPARE(probe->request("dialogs").value(QStringLiteral("use")).toArray(), allNo);
             }
         }
-        FINISH_CLEANLY(*probe, QStringList{infoLine} + messages);
+        FINISH_CLEANLY(*probe, QStringList { infoLine } + messages);
         QCOMPARE(this->log(), log);
     }
 
@@ -187,11 +187,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("log");
 
-        QTest::newRow("working-theme-same-object")
-            << testTheme << QStringList{usingLine(testTheme)}
-            << QStringList{QStringLiteral("created 1")} + questions(1) + QStringList{QStringLiteral("destroyed 1")};
+        QTest::newRow("working-theme-same-object") << testTheme << QStringList { usingLine(testTheme) }
+                                                   << QStringList { QStringLiteral("created 1") } + questions(1)
+                + QStringList { QStringLiteral("destroyed 1") };
         QTest::newRow("missing-theme-warned-once")
-            << missingTheme << QStringList{failedLine(missingTheme)} << QStringList();
+            << missingTheme << QStringList { failedLine(missingTheme) } << QStringList();
     }
 
     void unchangedValueKept()
@@ -200,7 +200,8 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(QStringList, log);
 
-        QVariantMap config{{QStringLiteral("misc.dialogTheme"), dialogTheme}, {QStringLiteral("theme.font.size"), 11}};
+        QVariantMap config { { QStringLiteral("misc.dialogTheme"), dialogTheme },
+            { QStringLiteral("theme.font.size"), 11 } };
         QVERIFY(sandbox->writeConfig(config));
         QJsonObject ready;
         auto probe = startProbe(environment(), {}, &ready);
@@ -210,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(sandbox->writeConfig(config));
         QTRY_COMPARE_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("font.pointSize")).toInt(), 14, 20000);
         probe->request("dialogs");
-        FINISH_CLEANLY(*probe, QStringList{infoLine} + messages);
+        FINISH_CLEANLY(*probe, QStringList { infoLine } + messages);
         QCOMPARE(this->log(), log);
     }
 };

@@ -27,8 +27,7 @@ int expectedWeight(int configured)
 
 } // namespace
 
-class TestPlatformTheme : public QObject
-{
+class TestPlatformTheme : public QObject {
     Q_OBJECT
 
 public:
@@ -63,11 +62,11 @@ private:
 
     QStringList expectedIconPaths() const
     {
-        return {sandbox->path(QStringLiteral("home/.icons")), sandbox->path(QStringLiteral("data-home/icons"))};
+        return { sandbox->path(QStringLiteral("home/.icons")), sandbox->path(QStringLiteral("data-home/icons")) };
     }
 
-    std::unique_ptr<ChildApp> start(QJsonObject *ready, const QStringList &arguments = {},
-                                    const QProcessEnvironment &environment = {})
+    std::unique_ptr<ChildApp> start(
+        QJsonObject *ready, const QStringList &arguments = {}, const QProcessEnvironment &environment = {})
     {
         auto probe = startProbe(environment.isEmpty() ? sandbox->environment() : environment, arguments, ready);
         if (ready->value(QStringLiteral("reply")).toString() != QLatin1String("ready")) {
@@ -84,14 +83,12 @@ private:
 
     static void compareFonts(const QJsonObject &state, const ConfigManager &record)
     {
-        const QJsonObject system{{QStringLiteral("family"), record.fontFamily},
-                                 {QStringLiteral("pointSize"), record.fontSize},
-                                 {QStringLiteral("weight"), expectedWeight(record.fontWeight)},
-                                 {QStringLiteral("italic"), false}};
-        const QJsonObject fixed{{QStringLiteral("family"), record.fontFixedFamily},
-                                {QStringLiteral("pointSize"), record.fontFixedSize},
-                                {QStringLiteral("weight"), expectedWeight(record.fontFixedWeight)},
-                                {QStringLiteral("italic"), false}};
+        const QJsonObject system { { QStringLiteral("family"), record.fontFamily },
+            { QStringLiteral("pointSize"), record.fontSize },
+            { QStringLiteral("weight"), expectedWeight(record.fontWeight) }, { QStringLiteral("italic"), false } };
+        const QJsonObject fixed { { QStringLiteral("family"), record.fontFixedFamily },
+            { QStringLiteral("pointSize"), record.fontFixedSize },
+            { QStringLiteral("weight"), expectedWeight(record.fontFixedWeight) }, { QStringLiteral("italic"), false } };
         QCOMPARE(at(state, QStringLiteral("font")).toObject(), system);
         QCOMPARE(at(state, QStringLiteral("fixedFont")).toObject(), fixed);
         QCOMPARE(at(state, QStringLiteral("themeFonts.SystemFont")).toObject(), system);
@@ -104,30 +101,30 @@ private:
     // value past the table's last, is QGenericUnixTheme's answer.
     void compareHints(const QJsonObject &state, const ConfigManager &record) const
     {
-        const QMap<int, QVariant> table{
-            {QPlatformTheme::CursorFlashTime, record.cursorFlashTime},
-            {QPlatformTheme::MouseDoubleClickInterval, record.mouseDoubleClickInterval},
-            {QPlatformTheme::ToolButtonStyle, record.toolButtonStyle},
-            {QPlatformTheme::SystemIconThemeName, record.iconTheme},
-            {QPlatformTheme::IconThemeSearchPaths, expectedIconPaths()},
-            {QPlatformTheme::StyleNames, QStringLiteral("lumora")},
-            {QPlatformTheme::DialogButtonBoxLayout, record.dialogButtonBoxLayout},
-            {QPlatformTheme::KeyboardScheme, record.keyboardScheme},
-            {QPlatformTheme::UiEffects, record.uiEffects},
-            {QPlatformTheme::WheelScrollLines, record.wheelScrollLines},
-            {QPlatformTheme::ShowShortcutsInContextMenus, record.shortcutsForContextMenus},
-            {49 /* ShowIconsInMenus in newer Qt */, record.menusHaveIcons},
+        const QMap<int, QVariant> table {
+            { QPlatformTheme::CursorFlashTime, record.cursorFlashTime },
+            { QPlatformTheme::MouseDoubleClickInterval, record.mouseDoubleClickInterval },
+            { QPlatformTheme::ToolButtonStyle, record.toolButtonStyle },
+            { QPlatformTheme::SystemIconThemeName, record.iconTheme },
+            { QPlatformTheme::IconThemeSearchPaths, expectedIconPaths() },
+            { QPlatformTheme::StyleNames, QStringLiteral("lumora") },
+            { QPlatformTheme::DialogButtonBoxLayout, record.dialogButtonBoxLayout },
+            { QPlatformTheme::KeyboardScheme, record.keyboardScheme },
+            { QPlatformTheme::UiEffects, record.uiEffects },
+            { QPlatformTheme::WheelScrollLines, record.wheelScrollLines },
+            { QPlatformTheme::ShowShortcutsInContextMenus, record.shortcutsForContextMenus },
+            { 49 /* ShowIconsInMenus in newer Qt */, record.menusHaveIcons },
         };
         const QJsonObject hints = state.value(QStringLiteral("hints")).toObject();
         const QJsonObject inherited = state.value(QStringLiteral("unixHints")).toObject();
         QCOMPARE(hints.size(), 51);
         for (int hint = 0; hint <= 50; ++hint) {
             const QString key = QString::number(hint);
-            const QString expected = table.contains(hint) ? Report::variantText(table.value(hint))
-                                                          : inherited.value(key).toString();
+            const QString expected
+                = table.contains(hint) ? Report::variantText(table.value(hint)) : inherited.value(key).toString();
             QVERIFY2(hints.value(key).toString() == expected,
-                     qPrintable(QStringLiteral("hint %1 is %2, expected %3")
-                                    .arg(hintName(hint), hints.value(key).toString(), expected)));
+                qPrintable(QStringLiteral("hint %1 is %2, expected %3")
+                               .arg(hintName(hint), hints.value(key).toString(), expected)));
         }
     }
 
@@ -146,25 +143,25 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("config");
         QTest::addColumn<bool>("withScheme");
 
-        QTest::newRow("configured") << QVariantMap{
-            {QStringLiteral("theme.iconTheme"), QStringLiteral("hicolor")},
-            {QStringLiteral("theme.style"), QStringLiteral("Windows")},
-            {QStringLiteral("theme.font.family"), QStringLiteral("DejaVu Sans")},
-            {QStringLiteral("theme.font.size"), 13},
-            {QStringLiteral("theme.font.weight"), 700},
-            {QStringLiteral("theme.fontFixed.family"), QStringLiteral("DejaVu Sans Mono")},
-            {QStringLiteral("theme.fontFixed.size"), 9},
-            {QStringLiteral("theme.fontFixed.weight"), 300},
-            {QStringLiteral("misc.singleClickActivate"), false},
-            {QStringLiteral("misc.menusHaveIcons"), false},
-            {QStringLiteral("misc.shortcutsForContextMenus"), false},
-            {QStringLiteral("misc.cursorFlashTime"), 700},
-            {QStringLiteral("misc.mouseDoubleClickInterval"), 321},
-            {QStringLiteral("misc.toolButtonStyle"), 2},
-            {QStringLiteral("misc.dialogButtonBoxLayout"), 1},
-            {QStringLiteral("misc.keyboardScheme"), 4},
-            {QStringLiteral("misc.uiEffects"), 3},
-            {QStringLiteral("misc.wheelScrollLines"), 7},
+        QTest::newRow("configured") << QVariantMap {
+            { QStringLiteral("theme.iconTheme"), QStringLiteral("hicolor") },
+            { QStringLiteral("theme.style"), QStringLiteral("Windows") },
+            { QStringLiteral("theme.font.family"), QStringLiteral("DejaVu Sans") },
+            { QStringLiteral("theme.font.size"), 13 },
+            { QStringLiteral("theme.font.weight"), 700 },
+            { QStringLiteral("theme.fontFixed.family"), QStringLiteral("DejaVu Sans Mono") },
+            { QStringLiteral("theme.fontFixed.size"), 9 },
+            { QStringLiteral("theme.fontFixed.weight"), 300 },
+            { QStringLiteral("misc.singleClickActivate"), false },
+            { QStringLiteral("misc.menusHaveIcons"), false },
+            { QStringLiteral("misc.shortcutsForContextMenus"), false },
+            { QStringLiteral("misc.cursorFlashTime"), 700 },
+            { QStringLiteral("misc.mouseDoubleClickInterval"), 321 },
+            { QStringLiteral("misc.toolButtonStyle"), 2 },
+            { QStringLiteral("misc.dialogButtonBoxLayout"), 1 },
+            { QStringLiteral("misc.keyboardScheme"), 4 },
+            { QStringLiteral("misc.uiEffects"), 3 },
+            { QStringLiteral("misc.wheelScrollLines"), 7 },
         } << true;
         QTest::newRow("defaults-without-scheme") << QVariantMap() << false;
     }
@@ -175,7 +172,8 @@ private Q_SLOTS:
         QFETCH(bool, withScheme);
         QString scheme;
         if (withScheme) {
-            scheme = writeScheme(QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+            scheme = writeScheme(
+                QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
             config.insert(QStringLiteral("theme.colorScheme"), scheme);
         }
         QVERIFY(sandbox->writeConfig(config));
@@ -196,16 +194,17 @@ private Q_SLOTS:
         QCOMPARE(at(state, QStringLiteral("property.value")).toString(), scheme);
 
         QCOMPARE(at(state, QStringLiteral("styleHints.cursorFlashTime")).toInt(), record.cursorFlashTime);
-        QCOMPARE(at(state, QStringLiteral("styleHints.mouseDoubleClickInterval")).toInt(),
-                 record.mouseDoubleClickInterval);
+        QCOMPARE(
+            at(state, QStringLiteral("styleHints.mouseDoubleClickInterval")).toInt(), record.mouseDoubleClickInterval);
         QCOMPARE(at(state, QStringLiteral("styleHints.wheelScrollLines")).toInt(), record.wheelScrollLines);
         QCOMPARE(at(state, QStringLiteral("styleHints.showShortcutsInContextMenus")).toBool(),
-                 record.shortcutsForContextMenus);
+            record.shortcutsForContextMenus);
 
         // Palettes of particular kinds are never the theme's.
         QVERIFY2(at(state, QStringLiteral("toolTipPalette")).isNull(), "the tool tip palette is the base answer, none");
         if (withScheme) {
-            QVERIFY2(at(state, QStringLiteral("themePalette")).isObject(), "a configured scheme gives a system palette");
+            QVERIFY2(
+                at(state, QStringLiteral("themePalette")).isObject(), "a configured scheme gives a system palette");
             if (readerAvailable) {
                 QCOMPARE(at(state, QStringLiteral("themePalette")), referencePalette(scheme));
                 QCOMPARE(at(state, QStringLiteral("palette.Active:Window")).toString(), argb(35, 38, 41));
@@ -217,18 +216,14 @@ private Q_SLOTS:
             QCOMPARE(at(state, QStringLiteral("themePalette")), at(state, QStringLiteral("unixPalette")));
         }
 
-        const bool lumoraStyle = hasLumoraStyle(state);
-        if (lumoraStyle) {
-            QCOMPARE(at(state, QStringLiteral("style.name")).toString(), QStringLiteral("lumora"));
-            QCOMPARE(at(state, QStringLiteral("style.baseClass")).toString(),
-                     record.style == QLatin1String("Windows") ? QStringLiteral("QWindowsStyle")
-                                                              : QStringLiteral("QFusionStyle"));
-            QCOMPARE(at(state, QStringLiteral("style.singleClick")).toBool(), record.singleClickActivate);
-        }
+        QVERIFY2(hasLumoraStyle(state), "the style plug-in \"lumora\" must be in the build");
+        QCOMPARE(at(state, QStringLiteral("style.name")).toString(), QStringLiteral("lumora"));
+        QCOMPARE(at(state, QStringLiteral("style.baseClass")).toString(),
+            record.style == QLatin1String("Windows") ? QStringLiteral("QWindowsStyle")
+                                                     : QStringLiteral("QFusionStyle"));
+        QCOMPARE(at(state, QStringLiteral("style.singleClick")).toBool(), record.singleClickActivate);
 
         FINISH_CLEANLY(*probe, {});
-        if (!lumoraStyle)
-            QSKIP("the style plug-in \"lumora\" is not in the build: the style was not checked");
     }
 
     void live_data()
@@ -238,24 +233,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("watch");
         QTest::addColumn<QVariant>("expected");
         QTest::addColumn<bool>("styleChanges");
-        QTest::addColumn<bool>("needsLumoraStyle");
 
-        QTest::newRow("font-size") << "theme.font.size" << QVariant(17) << "font.pointSize" << QVariant(17) << false
-                                   << false;
+        QTest::newRow("font-size") << "theme.font.size" << QVariant(17) << "font.pointSize" << QVariant(17) << false;
         QTest::newRow("fixed-font-size") << "theme.fontFixed.size" << QVariant(15) << "fixedFont.pointSize"
-                                         << QVariant(15) << false << false;
+                                         << QVariant(15) << false;
         QTest::newRow("color-scheme") << "theme.colorScheme" << QVariant("@light") << "property.value"
-                                      << QVariant("@light") << false << false;
-        QTest::newRow("style") << "theme.style" << QVariant("Windows") << "style.baseClass"
-                               << QVariant("QWindowsStyle") << true << true;
+                                      << QVariant("@light") << false;
+        QTest::newRow("style") << "theme.style" << QVariant("Windows") << "style.baseClass" << QVariant("QWindowsStyle")
+                               << true;
         QTest::newRow("menusHaveIcons") << "misc.menusHaveIcons" << QVariant(false) << "attribute" << QVariant(true)
-                                        << false << false;
-        QTest::newRow("singleClickActivate") << "misc.singleClickActivate" << QVariant(false) << "style.singleClick"
-                                             << QVariant(false) << false << true;
+                                        << false;
+        QTest::newRow("singleClickActivate")
+            << "misc.singleClickActivate" << QVariant(false) << "style.singleClick" << QVariant(false) << false;
         QTest::newRow("cursorFlashTime") << "misc.cursorFlashTime" << QVariant(555) << "styleHints.cursorFlashTime"
-                                         << QVariant(555) << false << false;
+                                         << QVariant(555) << false;
         QTest::newRow("icon-theme") << "theme.iconTheme" << QVariant("breeze") << "iconTheme" << QVariant("breeze")
-                                    << false << false;
+                                    << false;
     }
 
     void live()
@@ -265,32 +258,30 @@ private Q_SLOTS:
         QFETCH(QString, watch);
         QFETCH(QVariant, expected);
         QFETCH(bool, styleChanges);
-        QFETCH(bool, needsLumoraStyle);
 
-        const QString dark = writeScheme(QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
-        const QString light = writeScheme(QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+        const QString dark = writeScheme(
+            QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        const QString light = writeScheme(
+            QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
         if (value == QVariant("@light"))
             value = expected = light;
 
-        QVariantMap config{
-            {QStringLiteral("theme.colorScheme"), dark},
-            {QStringLiteral("theme.style"), QStringLiteral("Fusion")},
-            {QStringLiteral("theme.iconTheme"), QStringLiteral("hicolor")},
-            {QStringLiteral("theme.font.size"), 12},
-            {QStringLiteral("theme.fontFixed.size"), 10},
-            {QStringLiteral("misc.menusHaveIcons"), true},
-            {QStringLiteral("misc.singleClickActivate"), true},
-            {QStringLiteral("misc.cursorFlashTime"), 1000},
+        QVariantMap config {
+            { QStringLiteral("theme.colorScheme"), dark },
+            { QStringLiteral("theme.style"), QStringLiteral("Fusion") },
+            { QStringLiteral("theme.iconTheme"), QStringLiteral("hicolor") },
+            { QStringLiteral("theme.font.size"), 12 },
+            { QStringLiteral("theme.fontFixed.size"), 10 },
+            { QStringLiteral("misc.menusHaveIcons"), true },
+            { QStringLiteral("misc.singleClickActivate"), true },
+            { QStringLiteral("misc.cursorFlashTime"), 1000 },
         };
         QVERIFY(sandbox->writeConfig(config));
 
         QJsonObject before;
         auto probe = start(&before);
         QCOMPARE(before.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
-        if (needsLumoraStyle && !hasLumoraStyle(before)) {
-            FINISH_CLEANLY(*probe, {});
-            QSKIP("the style plug-in \"lumora\" is not in the build");
-        }
+        QVERIFY2(hasLumoraStyle(before), "the style plug-in \"lumora\" must be in the build");
         QVERIFY2(at(before, watch).toVariant() != expected, "the edit must change what the application shows");
 
         config.insert(key, value);
@@ -304,8 +295,8 @@ private Q_SLOTS:
         QCOMPARE(at(after, QStringLiteral("style.name")), at(before, QStringLiteral("style.name")));
         // Every pass over the running application reaches the widgets.
         QTRY_VERIFY_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("themeChangeEvents")).toInt()
-                                     > at(before, QStringLiteral("themeChangeEvents")).toInt(),
-                                 10000);
+                > at(before, QStringLiteral("themeChangeEvents")).toInt(),
+            10000);
         if (key == QLatin1String("theme.colorScheme") && readerAvailable) {
             QCOMPARE(at(after, QStringLiteral("themePalette")), referencePalette(light));
             QCOMPARE(at(after, QStringLiteral("palette.Active:Window")).toString(), argb(239, 240, 241));
@@ -317,8 +308,9 @@ private Q_SLOTS:
     // and the property's change is announced although its value is the same.
     void schemeFileEdited()
     {
-        const QString scheme = writeScheme(QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
-        QVERIFY(sandbox->writeConfig({{QStringLiteral("theme.colorScheme"), scheme}}));
+        const QString scheme = writeScheme(
+            QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.colorScheme"), scheme } }));
 
         QJsonObject before;
         auto probe = start(&before);
@@ -326,8 +318,8 @@ private Q_SLOTS:
         const qsizetype announced = at(before, QStringLiteral("propertyEvents")).toArray().size();
 
         writeScheme(QStringLiteral("scheme.colors"), schemeText("100,110,120", "0,0,0", "250,250,250", "200,10,10"));
-        QTRY_VERIFY_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("propertyEvents")).toArray().size() > announced,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            at(probe->request("state"), QStringLiteral("propertyEvents")).toArray().size() > announced, 20000);
         const QJsonObject after = probe->request("state");
         QCOMPARE(at(after, QStringLiteral("propertyEvents")).toArray().last().toString(), scheme);
         QCOMPARE(at(after, QStringLiteral("property.value")).toString(), scheme);
@@ -346,8 +338,8 @@ private Q_SLOTS:
 
         // Without a scheme the queued pass removes the empty property, and the
         // removal runs one more pass nested inside it.
-        QTest::newRow("scheme-set-by-constructor-kept") << true << 1 << QJsonArray{QStringLiteral("@scheme")};
-        QTest::newRow("empty-property-removed-nested-pass") << false << 2 << QJsonArray{QJsonValue::Null};
+        QTest::newRow("scheme-set-by-constructor-kept") << true << 1 << QJsonArray { QStringLiteral("@scheme") };
+        QTest::newRow("empty-property-removed-nested-pass") << false << 2 << QJsonArray { QJsonValue::Null };
     }
 
     void propertyAtStartup()
@@ -359,9 +351,10 @@ private Q_SLOTS:
         QString scheme;
         QVariantMap config;
         if (withScheme) {
-            scheme = writeScheme(QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+            scheme = writeScheme(
+                QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
             config.insert(QStringLiteral("theme.colorScheme"), scheme);
-            propertyEvents = QJsonArray{scheme};
+            propertyEvents = QJsonArray { scheme };
         }
         QVERIFY(sandbox->writeConfig(config));
 
@@ -369,8 +362,8 @@ private Q_SLOTS:
         auto probe = start(&state);
         QCOMPARE(at(state, QStringLiteral("atConstruction.present")).toBool(), true);
         QCOMPARE(at(state, QStringLiteral("atConstruction.value")).toString(), scheme);
-        QTRY_COMPARE_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("themeChangeEvents")).toInt(), passes,
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            at(probe->request("state"), QStringLiteral("themeChangeEvents")).toInt(), passes, 10000);
         state = probe->request("state");
         QCOMPARE(at(state, QStringLiteral("themeChangeEvents")).toInt(), passes);
         QCOMPARE(at(state, QStringLiteral("propertyEvents")).toArray(), propertyEvents);
@@ -386,8 +379,8 @@ private Q_SLOTS:
 
         QTest::newRow("emptied-runs-pass-restores") << QByteArray("setprop ") << 1 << QStringLiteral("@scheme");
         QTest::newRow("removed-runs-pass-restores") << QByteArray("unsetprop") << 1 << QStringLiteral("@scheme");
-        QTest::newRow("other-value-no-pass") << QByteArray("setprop /elsewhere/other.colors") << 0
-                                             << QStringLiteral("/elsewhere/other.colors");
+        QTest::newRow("other-value-no-pass")
+            << QByteArray("setprop /elsewhere/other.colors") << 0 << QStringLiteral("/elsewhere/other.colors");
     }
 
     void propertyChangedByApplication()
@@ -396,10 +389,11 @@ private Q_SLOTS:
         QFETCH(int, passes);
         QFETCH(QString, value);
 
-        const QString scheme = writeScheme(QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        const QString scheme = writeScheme(
+            QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
         if (value == QLatin1String("@scheme"))
             value = scheme;
-        QVERIFY(sandbox->writeConfig({{QStringLiteral("theme.colorScheme"), scheme}}));
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.colorScheme"), scheme } }));
 
         QJsonObject state;
         auto probe = start(&state);
@@ -418,16 +412,15 @@ private Q_SLOTS:
     // and no attribute, but the theme hints still follow the settings.
     void notDesktopSettingsAware()
     {
-        const QString scheme = writeScheme(QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
-        QVariantMap config{{QStringLiteral("theme.colorScheme"), scheme},
-                           {QStringLiteral("theme.font.size"), 15},
-                           {QStringLiteral("theme.fontFixed.size"), 14},
-                           {QStringLiteral("misc.menusHaveIcons"), false},
-                           {QStringLiteral("misc.cursorFlashTime"), 700}};
+        const QString scheme = writeScheme(
+            QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        QVariantMap config { { QStringLiteral("theme.colorScheme"), scheme }, { QStringLiteral("theme.font.size"), 15 },
+            { QStringLiteral("theme.fontFixed.size"), 14 }, { QStringLiteral("misc.menusHaveIcons"), false },
+            { QStringLiteral("misc.cursorFlashTime"), 700 } };
         QVERIFY(sandbox->writeConfig(config));
 
         QJsonObject state;
-        auto probe = start(&state, {QStringLiteral("--not-aware")});
+        auto probe = start(&state, { QStringLiteral("--not-aware") });
         QCOMPARE(state.value(QStringLiteral("desktopSettingsAware")).toBool(), false);
         QCOMPARE(at(state, QStringLiteral("themeFonts.SystemFont")), at(state, QStringLiteral("unixFonts.SystemFont")));
         QCOMPARE(at(state, QStringLiteral("themeFonts.SmallFont")), at(state, QStringLiteral("unixFonts.SystemFont")));
@@ -444,7 +437,7 @@ private Q_SLOTS:
         config.insert(QStringLiteral("theme.font.size"), 16);
         QVERIFY(sandbox->writeConfig(config));
         QTRY_COMPARE_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("hints.0")).toString(),
-                                  QStringLiteral("QVariant(int, 800)"), 20000);
+            QStringLiteral("QVariant(int, 800)"), 20000);
         state = probe->request("state");
         QCOMPARE(at(state, QStringLiteral("themeFonts.SystemFont")), at(state, QStringLiteral("unixFonts.SystemFont")));
         QCOMPARE(at(state, QStringLiteral("property.present")).toBool(), false);
@@ -458,15 +451,17 @@ private Q_SLOTS:
     // application (no theme-change notification, no application font).
     void guiApplicationWithoutWidgets()
     {
-        const QString dark = writeScheme(QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
-        const QString light = writeScheme(QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
-        QVariantMap config{{QStringLiteral("theme.colorScheme"), dark},
-                           {QStringLiteral("theme.font.family"), QStringLiteral("DejaVu Sans")},
-                           {QStringLiteral("theme.font.size"), 13}};
+        const QString dark = writeScheme(
+            QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        const QString light = writeScheme(
+            QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+        QVariantMap config { { QStringLiteral("theme.colorScheme"), dark },
+            { QStringLiteral("theme.font.family"), QStringLiteral("DejaVu Sans") },
+            { QStringLiteral("theme.font.size"), 13 } };
         QVERIFY(sandbox->writeConfig(config));
 
         QJsonObject state;
-        auto probe = start(&state, {QStringLiteral("--gui")});
+        auto probe = start(&state, { QStringLiteral("--gui") });
         QCOMPARE(state.value(QStringLiteral("app")).toString(), QStringLiteral("QGuiApplication"));
         QCOMPARE(at(state, QStringLiteral("font.pointSize")).toInt(), 13);
         QCOMPARE(at(state, QStringLiteral("property.value")).toString(), dark);
@@ -475,8 +470,8 @@ private Q_SLOTS:
         config.insert(QStringLiteral("theme.colorScheme"), light);
         config.insert(QStringLiteral("theme.font.size"), 17);
         QVERIFY(sandbox->writeConfig(config));
-        QTRY_COMPARE_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("themeFonts.SystemFont.pointSize")).toInt(),
-                                  17, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            at(probe->request("state"), QStringLiteral("themeFonts.SystemFont.pointSize")).toInt(), 17, 20000);
         state = probe->request("state");
         QCOMPARE(at(state, QStringLiteral("property.value")).toString(), light);
         QCOMPARE(at(state, QStringLiteral("font.pointSize")).toInt(), 13);
@@ -488,18 +483,18 @@ private Q_SLOTS:
     // Two applications on one session bus: one edit reaches both.
     void editReachesEveryApplication()
     {
-        QVariantMap config{{QStringLiteral("theme.font.size"), 12}};
+        QVariantMap config { { QStringLiteral("theme.font.size"), 12 } };
         QVERIFY(sandbox->writeConfig(config));
         QJsonObject state;
         auto first = start(&state);
-        auto second = start(&state, {QStringLiteral("--gui")});
+        auto second = start(&state, { QStringLiteral("--gui") });
         QCOMPARE(state.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
 
         config.insert(QStringLiteral("theme.font.size"), 19);
         QVERIFY(sandbox->writeConfig(config));
         QTRY_COMPARE_WITH_TIMEOUT(at(first->request("state"), QStringLiteral("font.pointSize")).toInt(), 19, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(at(second->request("state"), QStringLiteral("themeFonts.SystemFont.pointSize")).toInt(),
-                                  19, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            at(second->request("state"), QStringLiteral("themeFonts.SystemFont.pointSize")).toInt(), 19, 20000);
         FINISH_CLEANLY(*second, {});
         FINISH_CLEANLY(*first, {});
     }
@@ -512,11 +507,11 @@ private Q_SLOTS:
 
         QTest::newRow("info-off-by-default") << QString() << QString() << QStringList();
         QTest::newRow("info-once-per-theme") << QStringLiteral("lumora.platformtheme.info=true") << QString()
-                                             << QStringList{infoLine, infoLine, infoLine};
+                                             << QStringList { infoLine, infoLine, infoLine };
         const QString using_ = QStringLiteral("lumora.platformtheme: Using dialogs from \"lumoratestdialogs\"");
         QTest::newRow("info-before-construction-messages")
             << QStringLiteral("lumora.platformtheme=true") << QStringLiteral("lumoratestdialogs")
-            << QStringList{infoLine, using_, infoLine, using_, infoLine, using_};
+            << QStringList { infoLine, using_, infoLine, using_, infoLine, using_ };
     }
 
     void pluginEntry()
@@ -525,24 +520,24 @@ private Q_SLOTS:
         QFETCH(QString, dialogTheme);
         QFETCH(QStringList, messages);
 
-        QVERIFY(sandbox->writeConfig({{QStringLiteral("misc.dialogTheme"), dialogTheme}}));
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("misc.dialogTheme"), dialogTheme } }));
         QProcessEnvironment environment = sandbox->environment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
         if (!rules.isEmpty())
             environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
 
-        const QStringList keys{QStringLiteral("lumora"), QStringLiteral("Lumora"), QStringLiteral("LUMORA"),
-                               QStringLiteral("lumora "), QStringLiteral("lumora2")};
+        const QStringList keys { QStringLiteral("lumora"), QStringLiteral("Lumora"), QStringLiteral("LUMORA"),
+            QStringLiteral("lumora "), QStringLiteral("lumora2") };
         ChildApp probe(probeProgram(),
-                       QStringList{QStringLiteral("--create"),
-                                   QStringLiteral(LUMORA_PLUGIN_DIR "/platformthemes/liblumora-platformtheme.so")}
-                           + keys,
-                       environment);
+            QStringList { QStringLiteral("--create"),
+                QStringLiteral(LUMORA_PLUGIN_DIR "/platformthemes/liblumora-platformtheme.so") }
+                + keys,
+            environment);
         const QJsonObject reply = probe.nextLine();
         QJsonArray expected;
         for (const QString &key : keys)
-            expected.append(QJsonObject{{QStringLiteral("key"), key},
-                                        {QStringLiteral("created"), !key.endsWith(QLatin1Char(' ')) && !key.endsWith(QLatin1Char('2'))}});
+            expected.append(QJsonObject { { QStringLiteral("key"), key },
+                { QStringLiteral("created"), !key.endsWith(QLatin1Char(' ')) && !key.endsWith(QLatin1Char('2')) } });
         QCOMPARE(reply.value(QStringLiteral("results")).toArray(), expected);
         QVERIFY2(reply.value(QStringLiteral("distinct")).toBool(), "every call makes a theme of its own");
         FINISH_CLEANLY(probe, messages);

@@ -23,15 +23,14 @@ QString qmlProbe(bool linksControls)
 
 } // namespace
 
-class TestQuickStyle : public QObject
-{
+class TestQuickStyle : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<TestSandbox> sandbox;
 
-    QJsonObject runQmlProbe(bool linksControls, const QStringList &arguments, const QProcessEnvironment &env,
-                            QStringList *errorLines)
+    QJsonObject runQmlProbe(
+        bool linksControls, const QStringList &arguments, const QProcessEnvironment &env, QStringList *errorLines)
     {
         ChildApp probe(qmlProbe(linksControls), arguments, env);
         const QJsonObject report = probe.nextLine();
@@ -66,14 +65,14 @@ private Q_SLOTS:
         QTest::newRow("links-controls-over-environment") << true << "Material" << QStringList() << "Basic"
                                                          << "Material";
         QTest::newRow("links-controls-over-style-argument")
-            << true << "Universal" << QStringList{QStringLiteral("-style"), QStringLiteral("Fusion")} << QString()
+            << true << "Universal" << QStringList { QStringLiteral("-style"), QStringLiteral("Fusion") } << QString()
             << "Universal";
         QTest::newRow("no-quick-style-configured") << false << "" << QStringList() << QString() << "";
         QTest::newRow("no-quick-style-configured-links-controls") << true << "" << QStringList() << QString() << "";
-        QTest::newRow("not-desktop-settings-aware") << false << "Material" << QStringList{QStringLiteral("--not-aware")}
-                                                    << QString() << "";
+        QTest::newRow("not-desktop-settings-aware")
+            << false << "Material" << QStringList { QStringLiteral("--not-aware") } << QString() << "";
         QTest::newRow("not-desktop-settings-aware-links-controls")
-            << true << "Material" << QStringList{QStringLiteral("--not-aware")} << QString() << "";
+            << true << "Material" << QStringList { QStringLiteral("--not-aware") } << QString() << "";
     }
 
     void qmlApplication()
@@ -84,7 +83,7 @@ private Q_SLOTS:
         QFETCH(QString, variable);
         QFETCH(QString, expected);
 
-        QVERIFY(sandbox->writeConfig({{QStringLiteral("theme.quickStyle"), quickStyle}}));
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.quickStyle"), quickStyle } }));
         QProcessEnvironment env = sandbox->environment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), debugRules);
         if (!variable.isEmpty())
@@ -94,7 +93,9 @@ private Q_SLOTS:
         if (expected.isEmpty()) {
             QProcessEnvironment withoutTheme = env;
             withoutTheme.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
-            expected = runQmlProbe(linksControls, arguments, withoutTheme, &errors).value(QStringLiteral("style")).toString();
+            expected = runQmlProbe(linksControls, arguments, withoutTheme, &errors)
+                           .value(QStringLiteral("style"))
+                           .toString();
             QVERIFY2(!expected.isEmpty(), "the QML probe must report a style without the theme");
         }
 
@@ -104,35 +105,34 @@ private Q_SLOTS:
         QCOMPARE(report.value(QStringLiteral("style")).toString(), expected);
         const QString module = QStringLiteral("libqtquickcontrols2%1styleplugin.so").arg(expected.toLower());
         QVERIFY2(report.value(QStringLiteral("styleModules")).toArray().contains(module),
-                 qPrintable(QStringLiteral("the controls must come from %1, loaded: %2")
-                                .arg(module, QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)))));
+            qPrintable(QStringLiteral("the controls must come from %1, loaded: %2")
+                           .arg(module, QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)))));
         const bool styleSet = !quickStyle.isEmpty() && !arguments.contains(QStringLiteral("--not-aware"));
-        QCOMPARE(errors, styleSet ? QStringList{debugLine(quickStyle)} : QStringList());
+        QCOMPARE(errors, styleSet ? QStringList { debugLine(quickStyle) } : QStringList());
     }
 
     void widgetApplicationLoadsNoQtQuick_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("widgets") << QStringList();
-        QTest::newRow("gui-without-widgets") << QStringList{QStringLiteral("--gui")};
+        QTest::newRow("gui-without-widgets") << QStringList { QStringLiteral("--gui") };
     }
 
     void widgetApplicationLoadsNoQtQuick()
     {
         QFETCH(QStringList, arguments);
-        QVERIFY(sandbox->writeConfig({{QStringLiteral("theme.quickStyle"), QStringLiteral("Material")}}));
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.quickStyle"), QStringLiteral("Material") } }));
         QProcessEnvironment env = sandbox->environment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), debugRules);
 
         QJsonObject state;
         auto probe = startProbe(env, arguments, &state);
         QCOMPARE(state.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
-        const QJsonObject none{{QStringLiteral("Qml"), false},
-                               {QStringLiteral("Quick"), false},
-                               {QStringLiteral("QuickControls2"), false}};
+        const QJsonObject none { { QStringLiteral("Qml"), false }, { QStringLiteral("Quick"), false },
+            { QStringLiteral("QuickControls2"), false } };
         QCOMPARE(state.value(QStringLiteral("libraries")).toObject(), none);
         QVERIFY2(state.value(QStringLiteral("quickStyleVariable")).isNull(),
-                 "an application without QML has no use for the Qt Quick Controls style");
+            "an application without QML has no use for the Qt Quick Controls style");
         FINISH_CLEANLY(*probe, {});
     }
 };

@@ -1,8 +1,7 @@
 #include "platformtheme.h"
 #include "qtprivate_p.h"
 
-class LumoraThemePlugin : public QPlatformThemePlugin
-{
+class LumoraThemePlugin : public QPlatformThemePlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QPlatformThemeFactoryInterface_iid FILE "lumora.json")
 

@@ -226,7 +226,7 @@ QVariant PlatformTheme::themeHint(ThemeHint hint) const
 
 QStringList PlatformTheme::iconPaths()
 {
-    QStringList candidates{QDir::homePath() + QLatin1String("/.icons")};
+    QStringList candidates { QDir::homePath() + QLatin1String("/.icons") };
     const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const QString &dir : dataDirs)
         candidates.append(dir + QLatin1String("/icons"));

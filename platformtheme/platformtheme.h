@@ -23,8 +23,7 @@
  *
  * GUI thread only.
  */
-class PlatformTheme : public QObject, public QGenericUnixTheme
-{
+class PlatformTheme : public QObject, public QGenericUnixTheme {
     Q_OBJECT
 
 public:

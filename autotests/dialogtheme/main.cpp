@@ -16,16 +16,14 @@ void record(const QString &line)
         log.write(line.toUtf8() + '\n');
 }
 
-class Helper : public QPlatformDialogHelper
-{
+class Helper : public QPlatformDialogHelper {
 public:
     void exec() override { }
     bool show(Qt::WindowFlags, Qt::WindowModality, QWindow *) override { return false; }
     void hide() override { }
 };
 
-class RecordingTheme : public QPlatformTheme
-{
+class RecordingTheme : public QPlatformTheme {
 public:
     RecordingTheme()
         : id(++count)
@@ -60,16 +58,14 @@ private:
 
 } // namespace
 
-class TestDialogThemePlugin : public QPlatformThemePlugin
-{
+class TestDialogThemePlugin : public QPlatformThemePlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QPlatformThemeFactoryInterface_iid FILE "dialogtheme.json")
 
 public:
     QPlatformTheme *create(const QString &key, const QStringList &) override
     {
-        return key.compare(QLatin1String("lumoratestdialogs"), Qt::CaseInsensitive) == 0 ? new RecordingTheme
-                                                                                           : nullptr;
+        return key.compare(QLatin1String("lumoratestdialogs"), Qt::CaseInsensitive) == 0 ? new RecordingTheme : nullptr;
     }
 };
 

@@ -69,8 +69,7 @@ bool libraryLoaded(const QByteArray &name)
     return maps.readAll().contains("/" + name);
 }
 
-class Probe : public QObject
-{
+class Probe : public QObject {
 public:
     explicit Probe(QWidget *watchedWidget)
         : window(watchedWidget)
@@ -81,13 +80,15 @@ public:
         if (window)
             window->installEventFilter(&windowEvents);
         atConstruction = propertyJson();
-        atConstruction.insert(QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+        atConstruction.insert(
+            QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
     }
 
     QJsonObject propertyJson() const
     {
         const QVariant value = qApp->property(schemeProperty);
-        return QJsonObject{{QStringLiteral("present"), value.isValid()}, {QStringLiteral("value"), value.toString()}};
+        return QJsonObject { { QStringLiteral("present"), value.isValid() },
+            { QStringLiteral("value"), value.toString() } };
     }
 
     QJsonObject state()
@@ -104,8 +105,8 @@ public:
         QJsonObject themeFonts;
         QJsonObject unixFonts;
         const QMetaEnum fontTypes = QMetaEnum::fromType<QPlatformTheme::Font>();
-        for (auto type : {QPlatformTheme::SystemFont, QPlatformTheme::FixedFont, QPlatformTheme::SmallFont,
-                          QPlatformTheme::MenuFont}) {
+        for (auto type : { QPlatformTheme::SystemFont, QPlatformTheme::FixedFont, QPlatformTheme::SmallFont,
+                 QPlatformTheme::MenuFont }) {
             themeFonts.insert(QLatin1String(fontTypes.valueToKey(type)), Report::font(theme->font(type)));
             unixFonts.insert(QLatin1String(fontTypes.valueToKey(type)), Report::font(reference.font(type)));
         }
@@ -120,10 +121,10 @@ public:
         s.insert(QStringLiteral("unixHints"), hintsJson(&reference));
         const QStyleHints *hints = QGuiApplication::styleHints();
         s.insert(QStringLiteral("styleHints"),
-                 QJsonObject{{QStringLiteral("cursorFlashTime"), hints->cursorFlashTime()},
-                             {QStringLiteral("mouseDoubleClickInterval"), hints->mouseDoubleClickInterval()},
-                             {QStringLiteral("wheelScrollLines"), hints->wheelScrollLines()},
-                             {QStringLiteral("showShortcutsInContextMenus"), hints->showShortcutsInContextMenus()}});
+            QJsonObject { { QStringLiteral("cursorFlashTime"), hints->cursorFlashTime() },
+                { QStringLiteral("mouseDoubleClickInterval"), hints->mouseDoubleClickInterval() },
+                { QStringLiteral("wheelScrollLines"), hints->wheelScrollLines() },
+                { QStringLiteral("showShortcutsInContextMenus"), hints->showShortcutsInContextMenus() } });
         s.insert(QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
         s.insert(QStringLiteral("property"), propertyJson());
         s.insert(QStringLiteral("propertyEvents"), propertyEvents);
@@ -133,12 +134,13 @@ public:
         if (qobject_cast<QApplication *>(qApp))
             s.insert(QStringLiteral("style"), styleJson());
         s.insert(QStringLiteral("libraries"),
-                 QJsonObject{{QStringLiteral("Qml"), libraryLoaded("libQt6Qml.so.6")},
-                             {QStringLiteral("Quick"), libraryLoaded("libQt6Quick.so.6")},
-                             {QStringLiteral("QuickControls2"), libraryLoaded("libQt6QuickControls2.so.6")}});
-        s.insert(QStringLiteral("quickStyleVariable"), qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_STYLE")
-                                                           ? QJsonValue(qEnvironmentVariable("QT_QUICK_CONTROLS_STYLE"))
-                                                           : QJsonValue(QJsonValue::Null));
+            QJsonObject { { QStringLiteral("Qml"), libraryLoaded("libQt6Qml.so.6") },
+                { QStringLiteral("Quick"), libraryLoaded("libQt6Quick.so.6") },
+                { QStringLiteral("QuickControls2"), libraryLoaded("libQt6QuickControls2.so.6") } });
+        s.insert(QStringLiteral("quickStyleVariable"),
+            qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_STYLE")
+                ? QJsonValue(qEnvironmentVariable("QT_QUICK_CONTROLS_STYLE"))
+                : QJsonValue(QJsonValue::Null));
         return s;
     }
 
@@ -149,12 +151,11 @@ public:
             currentStyle = style;
             ++styleGeneration;
         }
-        QJsonObject result{{QStringLiteral("name"), style->objectName()},
-                           {QStringLiteral("class"), QLatin1String(style->metaObject()->className())},
-                           {QStringLiteral("generation"), styleGeneration},
-                           {QStringLiteral("singleClick"),
-                            style->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick) != 0},
-                           {QStringLiteral("keys"), QJsonArray::fromStringList(QStyleFactory::keys())}};
+        QJsonObject result { { QStringLiteral("name"), style->objectName() },
+            { QStringLiteral("class"), QLatin1String(style->metaObject()->className()) },
+            { QStringLiteral("generation"), styleGeneration },
+            { QStringLiteral("singleClick"), style->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick) != 0 },
+            { QStringLiteral("keys"), QJsonArray::fromStringList(QStyleFactory::keys()) } };
         if (auto *proxy = qobject_cast<QProxyStyle *>(style)) {
             result.insert(QStringLiteral("baseName"), proxy->baseStyle()->objectName());
             result.insert(QStringLiteral("baseClass"), QLatin1String(proxy->baseStyle()->metaObject()->className()));
@@ -173,7 +174,7 @@ public:
                 theme->createPlatformDialogHelper(QPlatformTheme::DialogType(type)));
             helper.append(created != nullptr);
         }
-        return QJsonObject{{QStringLiteral("use"), use}, {QStringLiteral("helper"), helper}};
+        return QJsonObject { { QStringLiteral("use"), use }, { QStringLiteral("helper"), helper } };
     }
 
     void command(const QByteArray &line)
@@ -247,8 +248,8 @@ int createThemes(int argc, char **argv)
     QJsonArray results;
     std::vector<std::unique_ptr<QPlatformTheme>> themes;
     for (const QString &key : arguments.mid(at + 2)) {
-        std::unique_ptr<QPlatformTheme> theme(plugin->create(key, {QStringLiteral("parameter")}));
-        results.append(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("created"), theme != nullptr}});
+        std::unique_ptr<QPlatformTheme> theme(plugin->create(key, { QStringLiteral("parameter") }));
+        results.append(QJsonObject { { QStringLiteral("key"), key }, { QStringLiteral("created"), theme != nullptr } });
         if (theme)
             themes.push_back(std::move(theme));
     }
@@ -256,9 +257,8 @@ int createThemes(int argc, char **argv)
     for (size_t i = 0; i < themes.size(); ++i)
         for (size_t j = i + 1; j < themes.size(); ++j)
             distinct = distinct && themes[i] != themes[j];
-    emitLine(QJsonObject{{QStringLiteral("reply"), QStringLiteral("create")},
-                         {QStringLiteral("results"), results},
-                         {QStringLiteral("distinct"), distinct}});
+    emitLine(QJsonObject { { QStringLiteral("reply"), QStringLiteral("create") },
+        { QStringLiteral("results"), results }, { QStringLiteral("distinct"), distinct } });
     return 0;
 }
 

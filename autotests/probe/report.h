@@ -25,10 +25,9 @@ inline QJsonValue font(const QFont *font)
 {
     if (!font)
         return QJsonValue::Null;
-    return QJsonObject{{QStringLiteral("family"), font->family()},
-                       {QStringLiteral("pointSize"), font->pointSize()},
-                       {QStringLiteral("weight"), font->weight()},
-                       {QStringLiteral("italic"), font->italic()}};
+    return QJsonObject { { QStringLiteral("family"), font->family() },
+        { QStringLiteral("pointSize"), font->pointSize() }, { QStringLiteral("weight"), font->weight() },
+        { QStringLiteral("italic"), font->italic() } };
 }
 
 // Every color of every group, keyed "Group:Role", as #aarrggbb.
@@ -45,7 +44,7 @@ inline QJsonValue palette(const QPalette *palette)
                 continue;
             const QColor color = palette->color(QPalette::ColorGroup(g), QPalette::ColorRole(r));
             result.insert(QLatin1String(groups.valueToKey(g)) + QLatin1Char(':') + QLatin1String(roles.valueToKey(r)),
-                          color.name(QColor::HexArgb));
+                color.name(QColor::HexArgb));
         }
     }
     return result;

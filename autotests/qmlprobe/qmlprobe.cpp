@@ -34,9 +34,9 @@ QByteArray maps()
 QJsonObject libraries()
 {
     const QByteArray loaded = maps();
-    return QJsonObject{{QStringLiteral("Qml"), loaded.contains("/libQt6Qml.so.6")},
-                       {QStringLiteral("Quick"), loaded.contains("/libQt6Quick.so.6")},
-                       {QStringLiteral("QuickControls2"), loaded.contains("/libQt6QuickControls2.so.6")}};
+    return QJsonObject { { QStringLiteral("Qml"), loaded.contains("/libQt6Qml.so.6") },
+        { QStringLiteral("Quick"), loaded.contains("/libQt6Quick.so.6") },
+        { QStringLiteral("QuickControls2"), loaded.contains("/libQt6QuickControls2.so.6") } };
 }
 
 // The name of the style the Controls resolved.
@@ -87,10 +87,8 @@ int main(int argc, char **argv)
             styleModules.append(file);
     }
 
-    const QJsonObject report{{QStringLiteral("atStart"), atStart},
-                             {QStringLiteral("variableAtStart"), variable},
-                             {QStringLiteral("style"), controlsStyle()},
-                             {QStringLiteral("styleModules"), styleModules}};
+    const QJsonObject report { { QStringLiteral("atStart"), atStart }, { QStringLiteral("variableAtStart"), variable },
+        { QStringLiteral("style"), controlsStyle() }, { QStringLiteral("styleModules"), styleModules } };
     const QByteArray line = QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
     fwrite(line.constData(), 1, size_t(line.size()), stdout);
     return 0;

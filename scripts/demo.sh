@@ -1,8 +1,37 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and shows Lumora at work on this machine.
+# Sets everything up, builds, and shows Lumora at work: the widget gallery
+# under the platform theme "lumora" with the sample configuration. In a
+# graphical session the gallery opens a window (edit the configuration while
+# it is open: the window follows); without a display it writes screenshots.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh"
 build=${LUMORA_BUILD_DIR:-$top/build}
+
+# The sample names the color scheme where a user keeps it; the demo uses the
+# repository's copy instead.
+demo=$build/demo
+mkdir -p "$demo"
+sed "s|~/.local/share/color-schemes/|$top/data/color-schemes/|" "$top/data/config.sample.json" >"$demo/config.json"
+
+export LUMORA_CONFIG=$demo/config.json
+export QT_QPA_PLATFORMTHEME=lumora
+export QT_PLUGIN_PATH=$build/plugins
 "$build/bin/lumoractl" show
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Opening the gallery. Edit $LUMORA_CONFIG while it is open: the window follows."
+    gallery=("$build/bin/lumora-gallery")
+    # Edits reach applications over the session bus.
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || gallery=(dbus-run-session -- "${gallery[@]}")
+    exec "${gallery[@]}"
+fi
+
+shots=$demo/screenshots
+rm -rf "$shots"
+QT_QPA_PLATFORM=offscreen "$build/bin/lumora-gallery" --screenshot "$shots"
+echo "No display: the gallery was drawn offscreen. Screenshots:"
+for shot in "$shots"/*.png; do
+    echo "  $shot"
+done

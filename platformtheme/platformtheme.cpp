@@ -141,7 +141,7 @@ void PlatformTheme::applySettings()
 
         if (config->iconTheme != appliedIconTheme && !QIconLoader::instance()->hasUserTheme()) {
             QIconLoader::instance()->updateSystemTheme();
-            // The icon engine's own loader is refreshed here as well.
+            // An icon engine with a loader of its own refreshes it here too.
         }
 
         QWindowSystemInterface::handleThemeChange();

@@ -74,7 +74,7 @@ public:
     explicit Probe(QWidget *watchedWidget)
         : window(watchedWidget)
     {
-        qApp->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
         // Counted by a filter on the window itself: an application-wide
         // filter may see one event more than once.
         if (window)
@@ -86,7 +86,7 @@ public:
 
     QJsonObject propertyJson() const
     {
-        const QVariant value = qApp->property(schemeProperty);
+        const QVariant value = QCoreApplication::instance()->property(schemeProperty);
         return QJsonObject { { QStringLiteral("present"), value.isValid() },
             { QStringLiteral("value"), value.toString() } };
     }
@@ -95,7 +95,7 @@ public:
     {
         QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
         QJsonObject s;
-        s.insert(QStringLiteral("app"), QLatin1String(qApp->metaObject()->className()));
+        s.insert(QStringLiteral("app"), QLatin1String(QCoreApplication::instance()->metaObject()->className()));
         s.insert(QStringLiteral("desktopSettingsAware"), QGuiApplication::desktopSettingsAware());
         s.insert(QStringLiteral("atConstruction"), atConstruction);
         const QFont appFont = QGuiApplication::font();
@@ -131,7 +131,7 @@ public:
         s.insert(QStringLiteral("themeChangeEvents"), windowEvents.themeChange);
         s.insert(QStringLiteral("styleChangeEvents"), windowEvents.styleChange);
         s.insert(QStringLiteral("iconTheme"), QIcon::themeName());
-        if (qobject_cast<QApplication *>(qApp))
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
             s.insert(QStringLiteral("style"), styleJson());
         s.insert(QStringLiteral("libraries"),
             QJsonObject { { QStringLiteral("Qml"), libraryLoaded("libQt6Qml.so.6") },
@@ -183,11 +183,11 @@ public:
         if (line == "state") {
             reply = state();
         } else if (line.startsWith("setprop ") || line == "setprop") {
-            qApp->setProperty(schemeProperty, QString::fromUtf8(line.mid(8)));
+            QCoreApplication::instance()->setProperty(schemeProperty, QString::fromUtf8(line.mid(8)));
             QCoreApplication::sendPostedEvents();
             reply = state();
         } else if (line == "unsetprop") {
-            qApp->setProperty(schemeProperty, QVariant());
+            QCoreApplication::instance()->setProperty(schemeProperty, QVariant());
             QCoreApplication::sendPostedEvents();
             reply = state();
         } else if (line == "dialogs") {
@@ -205,9 +205,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == qApp && event->type() == QEvent::DynamicPropertyChange
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::DynamicPropertyChange
             && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == schemeProperty) {
-            const QVariant value = qApp->property(schemeProperty);
+            const QVariant value = QCoreApplication::instance()->property(schemeProperty);
             propertyEvents.append(value.isValid() ? QJsonValue(value.toString()) : QJsonValue(QJsonValue::Null));
         }
         return false;

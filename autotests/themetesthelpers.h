@@ -43,16 +43,6 @@ inline QJsonValue referencePalette(const QString &schemePath)
     return Report::palette(&palette);
 }
 
-// Whether the library reads color scheme files yet (its first version gave a fixed palette).
-inline bool schemeReaderAvailable(const QString &directory)
-{
-    const QString first = directory + QStringLiteral("/reader-a.colors");
-    const QString second = directory + QStringLiteral("/reader-b.colors");
-    writeFile(first, schemeText("10,20,30", "200,200,200", "5,5,5", "1,2,3"));
-    writeFile(second, schemeText("200,210,220", "20,20,20", "250,250,250", "3,2,1"));
-    return referencePalette(first) != referencePalette(second);
-}
-
 // Starts the probe and waits for its first report.
 inline std::unique_ptr<ChildApp> startProbe(
     const QProcessEnvironment &environment, const QStringList &arguments, QJsonObject *ready)

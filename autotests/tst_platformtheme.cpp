@@ -43,7 +43,6 @@ public:
 
 private:
     std::unique_ptr<TestSandbox> sandbox;
-    bool readerAvailable = false;
 
     QString writeScheme(const QString &name, const QByteArray &text) const
     {
@@ -133,7 +132,6 @@ private Q_SLOTS:
     {
         sandbox = std::make_unique<TestSandbox>();
         QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
-        readerAvailable = schemeReaderAvailable(sandbox->path(QString()));
     }
 
     void cleanup() { sandbox.reset(); }
@@ -205,13 +203,11 @@ private Q_SLOTS:
         if (withScheme) {
             QVERIFY2(
                 at(state, QStringLiteral("themePalette")).isObject(), "a configured scheme gives a system palette");
-            if (readerAvailable) {
-                QCOMPARE(at(state, QStringLiteral("themePalette")), referencePalette(scheme));
-                QCOMPARE(at(state, QStringLiteral("palette.Active:Window")).toString(), argb(35, 38, 41));
-                QCOMPARE(at(state, QStringLiteral("palette.Active:WindowText")).toString(), argb(252, 252, 252));
-                QCOMPARE(at(state, QStringLiteral("palette.Active:Base")).toString(), argb(27, 30, 32));
-                QCOMPARE(at(state, QStringLiteral("palette.Active:Highlight")).toString(), argb(61, 174, 233));
-            }
+            QCOMPARE(at(state, QStringLiteral("themePalette")), referencePalette(scheme));
+            QCOMPARE(at(state, QStringLiteral("palette.Active:Window")).toString(), argb(35, 38, 41));
+            QCOMPARE(at(state, QStringLiteral("palette.Active:WindowText")).toString(), argb(252, 252, 252));
+            QCOMPARE(at(state, QStringLiteral("palette.Active:Base")).toString(), argb(27, 30, 32));
+            QCOMPARE(at(state, QStringLiteral("palette.Active:Highlight")).toString(), argb(61, 174, 233));
         } else {
             QCOMPARE(at(state, QStringLiteral("themePalette")), at(state, QStringLiteral("unixPalette")));
         }
@@ -297,7 +293,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("themeChangeEvents")).toInt()
                 > at(before, QStringLiteral("themeChangeEvents")).toInt(),
             10000);
-        if (key == QLatin1String("theme.colorScheme") && readerAvailable) {
+        if (key == QLatin1String("theme.colorScheme")) {
             QCOMPARE(at(after, QStringLiteral("themePalette")), referencePalette(light));
             QCOMPARE(at(after, QStringLiteral("palette.Active:Window")).toString(), argb(239, 240, 241));
         }
@@ -323,10 +319,8 @@ private Q_SLOTS:
         const QJsonObject after = probe->request("state");
         QCOMPARE(at(after, QStringLiteral("propertyEvents")).toArray().last().toString(), scheme);
         QCOMPARE(at(after, QStringLiteral("property.value")).toString(), scheme);
-        if (readerAvailable) {
-            QCOMPARE(at(after, QStringLiteral("themePalette")), referencePalette(scheme));
-            QCOMPARE(at(after, QStringLiteral("palette.Active:Window")).toString(), argb(100, 110, 120));
-        }
+        QCOMPARE(at(after, QStringLiteral("themePalette")), referencePalette(scheme));
+        QCOMPARE(at(after, QStringLiteral("palette.Active:Window")).toString(), argb(100, 110, 120));
         FINISH_CLEANLY(*probe, {});
     }
 
@@ -475,8 +469,7 @@ private Q_SLOTS:
         state = probe->request("state");
         QCOMPARE(at(state, QStringLiteral("property.value")).toString(), light);
         QCOMPARE(at(state, QStringLiteral("font.pointSize")).toInt(), 13);
-        if (readerAvailable)
-            QCOMPARE(at(state, QStringLiteral("themePalette")), referencePalette(light));
+        QCOMPARE(at(state, QStringLiteral("themePalette")), referencePalette(light));
         FINISH_CLEANLY(*probe, {});
     }
 

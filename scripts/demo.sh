@@ -9,11 +9,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
 build=${LUMORA_BUILD_DIR:-$top/build}
 
-# The sample names the color scheme where a user keeps it; the demo uses the
-# repository's copy instead.
+# The example configuration (a dark color scheme, DejaVu fonts, items opened
+# on a double click), naming the repository's files instead of installed ones.
 demo=$build/demo
 mkdir -p "$demo"
-sed "s|~/.local/share/color-schemes/|$top/data/color-schemes/|" "$top/data/config.sample.json" >"$demo/config.json"
+sed -e "s|@LUMORA_FULL_DATADIR@/lumora-config.schema.json|$build/data/lumora-config.schema.json|" \
+    -e "s|@LUMORA_FULL_DATADIR@/|$top/data/|" "$top/data/config.example.json.in" >"$demo/config.json"
 
 export LUMORA_CONFIG=$demo/config.json
 export QT_QPA_PLATFORMTHEME=lumora

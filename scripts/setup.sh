@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-svg-dev
-    qt6-qpa-plugins libqt6svg6
+    qt6-qpa-plugins libqt6svg6 zlib1g-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-window qml6-module-qtqml-workerscript
     dbus dbus-bin

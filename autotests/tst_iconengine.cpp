@@ -1,0 +1,612 @@
+#include "iconengine.h"
+#include "iconloader.h"
+
+#include "configmanager.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+enum class Scheme { Dark, Light, Pure };
+
+struct SchemeColors {
+    QColor text, window, highlight, highlightedText, positive, neutral, negative;
+};
+
+SchemeColors schemeColors(Scheme scheme)
+{
+    switch (scheme) {
+    case Scheme::Dark:
+        return {QColor("#fcfcfc"), QColor("#202326"), QColor("#3daee9"), QColor("#fcfcfc"),
+                QColor("#27ae60"), QColor("#f67400"), QColor("#da4453")};
+    case Scheme::Light:
+        return {QColor("#232629"), QColor("#eff0f1"), QColor("#3daee9"), QColor("#ffffff"),
+                QColor("#27ae60"), QColor("#f67400"), QColor("#da4453")};
+    case Scheme::Pure:
+        break;
+    }
+    return {QColor("#ff0000"), QColor("#00ff00"), QColor("#0000ff"), QColor("#ffff00"),
+            QColor("#00ffff"), QColor("#ff00ff"), QColor("#800000")};
+}
+
+QString rgbTriple(const QColor &color)
+{
+    return QStringLiteral("%1,%2,%3").arg(color.red()).arg(color.green()).arg(color.blue());
+}
+
+// Colors of opaque (or exactly alpha) pixels, most frequent first.
+QList<std::pair<QRgb, int>> histogram(const QPixmap &pixmap, int alpha)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == alpha)
+                ++counts[pixel & 0xffffff];
+        }
+    }
+    QList<std::pair<QRgb, int>> sorted;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        sorted.append({it.key(), it.value()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return sorted;
+}
+
+QString describe(const QList<std::pair<QRgb, int>> &colors)
+{
+    QStringList parts;
+    for (const auto &[rgb, count] : colors.mid(0, 4))
+        parts.append(QColor(rgb).name() + QLatin1Char('x') + QString::number(count));
+    return parts.join(QLatin1Char(' '));
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
+        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// expected: "#rrggbb" or "#rrggbbxN", space separated, most frequent first.
+// Semi-transparent pixels went through premultiplication: allow rounding.
+bool matches(const QList<std::pair<QRgb, int>> &colors, const QString &expected, int alpha)
+{
+    const QStringList parts = expected.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (colors.size() < parts.size())
+        return false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QStringList colorAndCount = parts.at(i).split(QLatin1Char('x'));
+        const QRgb color = QColor(colorAndCount.first()).rgb() & 0xffffff;
+        if (!near(colors.at(i).first, color, alpha == 255 ? 0 : 2))
+            return false;
+        if (colorAndCount.size() > 1 && colors.at(i).second != colorAndCount.at(1).toInt())
+            return false;
+    }
+    return true;
+}
+
+bool drawsSomething(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray themeIndex(const QByteArray &extra)
+{
+    return "[Icon Theme]\nName=Probe\n" + extra
+        + "Directories=22x22/actions,scalable/actions\n\n"
+          "[22x22/actions]\nSize=22\nType=Fixed\n\n"
+          "[scalable/actions]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n";
+}
+
+QByteArray solidPng(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// One 16x16 rectangle per class, for classes breeze does not use.
+QByteArray classSvg(const QByteArray &style, const QByteArray &cssClass)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\">\n" + style
+        + "\n<rect class=\"" + cssClass + "\" style=\"fill:currentColor\" x=\"0\" y=\"0\" width=\"16\" height=\"16\"/>\n</svg>\n";
+}
+
+class PaintCounter : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).drawPixmap(0, 0, icon.pixmap(22));
+    }
+
+public:
+    QIcon icon;
+};
+
+} // namespace
+
+class TestIconEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        // The loader reads the status colors from the configured scheme; no
+        // configuration of the user's may leak in.
+        static QTemporaryDir configDir;
+        qputenv("LUMORA_CONFIG", QFile::encodeName(configDir.filePath(QStringLiteral("none.json"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(configDir.path()));
+        static QTemporaryDir runtimeDir;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void breezeColors_data();
+    void breezeColors();
+    void differsFromQtEngine();
+    void classesOutsideBreeze_data();
+    void classesOutsideBreeze();
+    void rasterEffects_data();
+    void rasterEffects();
+    void names_data();
+    void names();
+    void unknownAndEmptyPixmaps();
+    void geometry();
+    void devicePixelRatio();
+    void paintUsesDevicePixelRatio();
+    void paletteChangeNeedsNoFlush();
+    void themeChangeReachesExistingIcons();
+    void themeChangeRepaintsWidgets();
+    void serialisesAsThemeIcon();
+    void concurrentPixmaps();
+
+private:
+    void useScheme(Scheme scheme);
+    void useTheme(const QString &name);
+    QIcon icon(const QString &name) { return QIcon(new IconEngine(name, IconLoader::global())); }
+
+    QTemporaryDir m_data;
+    QStringList m_savedSearchPaths;
+};
+
+void TestIconEngine::initTestCase()
+{
+    QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/share/icons/breeze/index.theme")),
+             "breeze-icon-theme must be installed (scripts/setup.sh)");
+    QVERIFY(m_data.isValid());
+    m_savedSearchPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({m_data.filePath(QStringLiteral("icons")), QStringLiteral("/usr/share/icons")});
+
+    // A theme that is not the root theme's color follower: a solid red PNG.
+    QVERIFY(writeFile(m_data.filePath(QStringLiteral("icons/probetheme/index.theme")), themeIndex({})));
+    QVERIFY(writeFile(m_data.filePath(QStringLiteral("icons/probetheme/22x22/actions/edit-copy.png")),
+                      solidPng(QSize(22, 22), Qt::red)));
+    // A color-following theme for classes, styles and raster files breeze lacks.
+    const QString follow = m_data.filePath(QStringLiteral("icons/probefollow/"));
+    QVERIFY(writeFile(follow + QStringLiteral("index.theme"), themeIndex("FollowsColorScheme=true\n")));
+    const QByteArray declared = "<style id=\"current-color-scheme\">.ColorScheme-Text { color:#232629; } "
+                                ".ColorScheme-ButtonText { color:#31363b; }</style>";
+    QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-highlightedtext.svg"),
+                      classSvg(declared, "ColorScheme-HighlightedText")));
+    QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-accent.svg"), classSvg(declared, "ColorScheme-Accent")));
+    QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-buttontext.svg"),
+                      classSvg(declared, "ColorScheme-ButtonText")));
+    QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-selfclosing.svg"),
+                      classSvg("<defs><style id=\"current-color-scheme\" type=\"text/css\"/></defs>", "ColorScheme-Text")));
+    QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-cdata.svg"),
+                      classSvg("<style id=\"current-color-scheme\"><![CDATA[ .ColorScheme-Text { color:#232629; } ]]></style>",
+                               "ColorScheme-Text")));
+    QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-otherstyle.svg"),
+                      classSvg("<style id=\"something-else\">.ColorScheme-Text { color:#232629; }</style>", "ColorScheme-Text")));
+    QImage png(32, 32, QImage::Format_ARGB32);
+    png.fill(QColor(41, 187, 253));
+    QByteArray pngBytes;
+    QBuffer buffer(&pngBytes);
+    buffer.open(QIODevice::WriteOnly);
+    png.save(&buffer, "PNG");
+    QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-raster.png"), pngBytes));
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+void TestIconEngine::init()
+{
+    useTheme(QStringLiteral("breeze"));
+    useScheme(Scheme::Dark);
+}
+
+void TestIconEngine::cleanupTestCase()
+{
+    QIcon::setThemeSearchPaths(m_savedSearchPaths);
+}
+
+// The palette of the scheme as the application palette, and its status
+// colors in a color scheme file that the configuration names.
+void TestIconEngine::useScheme(Scheme scheme)
+{
+    const SchemeColors colors = schemeColors(scheme);
+    const QString path = m_data.filePath(QStringLiteral("scheme-%1.colors").arg(int(scheme)));
+    const QByteArray content = "[Colors:Window]\nForegroundNormal=" + rgbTriple(colors.text).toLatin1()
+        + "\nBackgroundNormal=" + rgbTriple(colors.window).toLatin1()
+        + "\nForegroundPositive=" + rgbTriple(colors.positive).toLatin1()
+        + "\nForegroundNeutral=" + rgbTriple(colors.neutral).toLatin1()
+        + "\nForegroundNegative=" + rgbTriple(colors.negative).toLatin1() + "\n";
+    QVERIFY(writeFile(path, content));
+    configManager()->colorScheme = path;
+
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, colors.text);
+    palette.setColor(QPalette::Window, colors.window);
+    palette.setColor(QPalette::Highlight, colors.highlight);
+    palette.setColor(QPalette::HighlightedText, colors.highlightedText);
+    QApplication::setPalette(palette);
+}
+
+void TestIconEngine::useTheme(const QString &name)
+{
+    QIcon::setThemeName(name);
+    IconLoader::global()->newIconLoader();
+    QCOMPARE(IconLoader::global()->themeName(), name);
+}
+
+void TestIconEngine::breezeColors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<Scheme>("scheme");
+    QTest::addColumn<QIcon::Mode>("mode");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("alpha");
+
+    struct Row {
+        const char *name;
+        int size;
+        Scheme scheme;
+        const char *normal, *selected, *active, *disabled;
+    };
+    const Row rows[] = {
+        {"edit-copy", 22, Scheme::Dark, "#fcfcfcx75", "#fcfcfc", "#fdfdfd", "#fcfcfc"},
+        {"edit-copy", 22, Scheme::Light, "#232629", "#ffffff", "#595d61", "#252525"},
+        {"edit-copy", 22, Scheme::Pure, "#ff0000", "#ffff00", "#ff0000", "#575757"},
+        {"document-save", 16, Scheme::Dark, "#fcfcfcx71", "#fcfcfc", "#fdfdfd", "#fcfcfc"},
+        {"application-menu", 22, Scheme::Dark, "#fcfcfcx96", "#fcfcfc", "#fdfdfd", "#fcfcfc"},
+        {"edit-table-insert-row-below", 22, Scheme::Pure, "#ff0000x100 #0000ffx16", "#ffff00x116",
+         "#ff0000x100 #0000ffx16", "#575757"},
+        {"edit-table-insert-row-below", 22, Scheme::Light, "#232629x100 #3daee9x16", "#ffffffx116",
+         "#595d61 #78d0f3", "#252525"},
+        {"network-disconnect", 22, Scheme::Pure, "#ff0000 #800000", "#ffff00", "#ff0000 #b10000", nullptr},
+        {"go-jump-today", 16, Scheme::Pure, "#ff0000x76 #00ffffx4", "#ffff00x80", nullptr, nullptr},
+        {"audio-ready", 22, Scheme::Pure, "#ff0000x78 #ff00ffx16", "#ffff00x94", nullptr, nullptr},
+        {"window-close", 16, Scheme::Light, "#da4453", "#ffffff", "#ea7f8d", "#797979"},
+        {"window-close", 16, Scheme::Dark, "#da4453", "#fcfcfc", "#ea7f8d", "#797979"},
+        {"window-close", 16, Scheme::Pure, "#800000", "#ffff00", "#b10000", "#2c2c2c"},
+        {"edit-copy-symbolic", 16, Scheme::Dark, "#fcfcfc", "#fcfcfc", "#fdfdfd", "#fcfcfc"},
+        {"org.kde.plasma.calendar", 64, Scheme::Pure, "#00ff00", "#0000ff", nullptr, nullptr},
+        // A style element without the current-color-scheme id is left alone.
+        {"gnumeric-font", 16, Scheme::Dark, "#232629", nullptr, nullptr, nullptr},
+    };
+    const char *schemeNames[] = {"dark", "light", "pure"};
+    for (const Row &row : rows) {
+        const QByteArray base = QByteArray(row.name) + '-' + QByteArray::number(row.size) + '-' + schemeNames[int(row.scheme)];
+        const std::pair<QIcon::Mode, const char *> modes[] = {
+            {QIcon::Normal, row.normal}, {QIcon::Selected, row.selected}, {QIcon::Active, row.active}, {QIcon::Disabled, row.disabled}};
+        const char *modeNames[] = {"normal", "selected", "active", "disabled"};
+        for (int i = 0; i < 4; ++i) {
+            if (!modes[i].second)
+                continue;
+            QTest::newRow((base + '-' + modeNames[i]).constData())
+                << QString::fromLatin1(row.name) << row.size << row.scheme << modes[i].first
+                << QString::fromLatin1(modes[i].second) << (modes[i].first == QIcon::Disabled ? 127 : 255);
+        }
+    }
+}
+
+void TestIconEngine::breezeColors()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(Scheme, scheme);
+    QFETCH(QIcon::Mode, mode);
+    QFETCH(QString, expected);
+    QFETCH(int, alpha);
+
+    useScheme(scheme);
+    const QPixmap pixmap = icon(name).pixmap(QSize(size, size), mode);
+    QCOMPARE(pixmap.size(), QSize(size, size));
+    const auto colors = histogram(pixmap, alpha);
+    QVERIFY2(matches(colors, expected, alpha),
+             qPrintable(QStringLiteral("ink at alpha %1 is %2, expected %3").arg(alpha).arg(describe(colors), expected)));
+}
+
+// Qt's own engine draws breeze's dark ink on the dark palette; ours follows it.
+void TestIconEngine::differsFromQtEngine()
+{
+    const QIcon qtIcon = QIcon::fromTheme(QStringLiteral("edit-copy"));
+    QVERIFY(matches(histogram(qtIcon.pixmap(22, QIcon::Normal), 255), QStringLiteral("#232629"), 255));
+    QVERIFY(matches(histogram(qtIcon.pixmap(22, QIcon::Selected), 255), QStringLiteral("#2a4f63"), 255));
+    QVERIFY(matches(histogram(qtIcon.pixmap(22, QIcon::Disabled), 255), QStringLiteral("#46494c"), 255));
+
+    const QIcon ours = icon(QStringLiteral("edit-copy"));
+    QVERIFY(matches(histogram(ours.pixmap(22, QIcon::Normal), 255), QStringLiteral("#fcfcfc"), 255));
+    QVERIFY(matches(histogram(ours.pixmap(22, QIcon::Disabled), 127), QStringLiteral("#fcfcfc"), 127));
+    QVERIFY2(histogram(ours.pixmap(22, QIcon::Disabled), 255).isEmpty(), "disabled icons are half transparent");
+}
+
+void TestIconEngine::classesOutsideBreeze_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QIcon::Mode>("mode");
+    QTest::addColumn<QString>("expected");
+
+    // Pure palette: text red, highlight blue, highlighted text yellow.
+    QTest::newRow("highlightedtext-normal") << "probe-highlightedtext" << QIcon::Normal << "#ffff00";
+    QTest::newRow("highlightedtext-selected") << "probe-highlightedtext" << QIcon::Selected << "#0000ff";
+    QTest::newRow("accent-is-highlight") << "probe-accent" << QIcon::Normal << "#0000ff";
+    QTest::newRow("accent-selected-mix") << "probe-accent" << QIcon::Selected << "#2626d9";
+    QTest::newRow("undeclared-class-keeps-own-color") << "probe-buttontext" << QIcon::Normal << "#31363b";
+    QTest::newRow("self-closing-style-filled") << "probe-selfclosing" << QIcon::Normal << "#ff0000";
+    QTest::newRow("cdata-style") << "probe-cdata" << QIcon::Normal << "#ff0000";
+    QTest::newRow("style-without-id-untouched") << "probe-otherstyle" << QIcon::Normal << "#232629";
+}
+
+void TestIconEngine::classesOutsideBreeze()
+{
+    QFETCH(QString, name);
+    QFETCH(QIcon::Mode, mode);
+    QFETCH(QString, expected);
+
+    useTheme(QStringLiteral("probefollow"));
+    useScheme(Scheme::Pure);
+    const auto colors = histogram(icon(name).pixmap(16, mode), 255);
+    QVERIFY2(matches(colors, expected + QStringLiteral("x256"), 255),
+             qPrintable(QStringLiteral("ink is %1, expected %2").arg(describe(colors), expected)));
+}
+
+void TestIconEngine::rasterEffects_data()
+{
+    QTest::addColumn<QIcon::Mode>("mode");
+    QTest::addColumn<QColor>("expected");
+
+    QTest::newRow("normal") << QIcon::Normal << QColor(41, 187, 253);
+    QTest::newRow("selected-unchanged") << QIcon::Selected << QColor(41, 187, 253);
+    QTest::newRow("active-gamma") << QIcon::Active << QColor(97, 216, 253);
+    QTest::newRow("disabled-gray-half-alpha") << QIcon::Disabled << QColor(147, 147, 147, 127);
+}
+
+void TestIconEngine::rasterEffects()
+{
+    QFETCH(QIcon::Mode, mode);
+    QFETCH(QColor, expected);
+
+    useTheme(QStringLiteral("probefollow"));
+    const QImage image = icon(QStringLiteral("probe-raster")).pixmap(32, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor pixel = image.pixelColor(5, 5);
+    QCOMPARE(pixel.alpha(), expected.alpha());
+    QVERIFY2(near(pixel.rgb(), expected.rgb(), expected.alpha() == 255 ? 0 : 2),
+             qPrintable(QStringLiteral("pixel is %1").arg(pixel.name(QColor::HexArgb))));
+}
+
+void TestIconEngine::names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("resolved");
+
+    QTest::newRow("dash-suffix-dropped") << "edit-copy-foo" << "edit-copy";
+    QTest::newRow("symbolic-kept") << "media-optical-dvd-video-symbolic" << "media-optical-dvd-symbolic";
+    QTest::newRow("generic-mime") << "text-x-foobar" << "text-x-generic";
+    QTest::newRow("extension-stripped") << "edit-copy.svg" << "edit-copy";
+    QTest::newRow("unknown") << "no-such-icon-xyz" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestIconEngine::names()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, resolved);
+
+    const QIcon themed = icon(name);
+    QCOMPARE(themed.name(), resolved);
+    QCOMPARE(themed.isNull(), resolved.isEmpty());
+    if (resolved.isEmpty()) {
+        QVERIFY2(themed.availableSizes().isEmpty(), "QIcon::fromTheme(name, fallback) picks the fallback on an empty list");
+    } else {
+        QVERIFY(themed.availableSizes().contains(QSize(22, 22)));
+        QVERIFY2(drawsSomething(themed.pixmap(22)), "a resolved icon draws something");
+    }
+}
+
+void TestIconEngine::unknownAndEmptyPixmaps()
+{
+    const QPixmap unknown = icon(QStringLiteral("no-such-icon-xyz")).pixmap(22);
+    QCOMPARE(unknown.size(), QSize(22, 22));
+    const QPixmap reference = icon(QStringLiteral("unknown")).pixmap(22);
+    QVERIFY2(!histogram(reference, 255).isEmpty(), "breeze has an unknown icon");
+    QCOMPARE(unknown.toImage(), reference.toImage());
+
+    const QPixmap empty = icon(QString()).pixmap(22);
+    QCOMPARE(empty.size(), QSize(22, 22));
+    QVERIFY2(!empty.isNull(), "an empty name still gives a pixmap");
+    const QImage image = empty.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+}
+
+void TestIconEngine::geometry()
+{
+    const QIcon copy = icon(QStringLiteral("edit-copy"));
+    const QImage square = copy.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage tall = copy.pixmap(QSize(22, 26)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(tall.size(), QSize(22, 26));
+    QCOMPARE(tall.copy(0, 2, 22, 22), square);
+    for (int x = 0; x < 22; ++x) {
+        QCOMPARE(qAlpha(tall.pixel(x, 0)), 0);
+        QCOMPARE(qAlpha(tall.pixel(x, 25)), 0);
+    }
+    QCOMPARE(copy.actualSize(QSize(22, 26)), QSize(22, 26));
+    // Raster files are scaled up to the requested size.
+    useTheme(QStringLiteral("probetheme"));
+    const QPixmap big = icon(QStringLiteral("edit-copy")).pixmap(64);
+    QCOMPARE(big.size(), QSize(64, 64));
+    QVERIFY(matches(histogram(big, 255), QStringLiteral("#ff0000x4096"), 255));
+}
+
+void TestIconEngine::devicePixelRatio()
+{
+    const QIcon copy = icon(QStringLiteral("edit-copy"));
+    const QPixmap hiDpi = copy.pixmap(QSize(22, 22), 2.0);
+    QCOMPARE(hiDpi.size(), QSize(44, 44));
+    QCOMPARE(hiDpi.devicePixelRatio(), 2.0);
+    QCOMPARE(hiDpi.deviceIndependentSize(), QSizeF(22, 22));
+    QVERIFY(matches(histogram(hiDpi, 255), QStringLiteral("#fcfcfc"), 255));
+    QVERIFY2(histogram(hiDpi, 255).first().second > 3 * 75, "drawn at twice the size, not a 22 px picture in a corner");
+    const QPixmap fractional = copy.pixmap(QSize(22, 22), 1.5);
+    QCOMPARE(fractional.size(), QSize(33, 33));
+    QCOMPARE(fractional.devicePixelRatio(), 1.5);
+}
+
+void TestIconEngine::paintUsesDevicePixelRatio()
+{
+    QImage canvas(QSize(44, 44), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(2);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        icon(QStringLiteral("edit-copy")).paint(&painter, QRect(0, 0, 22, 22));
+    }
+    QImage expected = icon(QStringLiteral("edit-copy")).pixmap(QSize(22, 22), 2.0).toImage().convertToFormat(canvas.format());
+    QCOMPARE(canvas, expected);
+}
+
+void TestIconEngine::paletteChangeNeedsNoFlush()
+{
+    const QIcon copy = icon(QStringLiteral("edit-copy"));
+    const quint64 generation = IconLoader::global()->generation();
+    useScheme(Scheme::Light);
+    QVERIFY(matches(histogram(copy.pixmap(22), 255), QStringLiteral("#232629"), 255));
+    useScheme(Scheme::Dark);
+    QVERIFY(matches(histogram(copy.pixmap(22), 255), QStringLiteral("#fcfcfc"), 255));
+    QCOMPARE(IconLoader::global()->generation(), generation);
+}
+
+void TestIconEngine::themeChangeReachesExistingIcons()
+{
+    const QIcon copy = icon(QStringLiteral("edit-copy"));
+    QVERIFY(matches(histogram(copy.pixmap(22), 255), QStringLiteral("#fcfcfc"), 255));
+    const quint64 generation = IconLoader::global()->generation();
+    QSignalSpy changed(IconLoader::global(), &IconLoader::iconsChanged);
+
+    useTheme(QStringLiteral("probetheme"));
+    QCOMPARE(IconLoader::global()->generation(), generation + 1);
+    QCOMPARE(changed.count(), 1);
+    // Not following the color scheme: the PNG as it is.
+    QVERIFY(matches(histogram(copy.pixmap(22), 255), QStringLiteral("#ff0000x484"), 255));
+    QCOMPARE(copy.name(), QStringLiteral("edit-copy"));
+    // Names the probe theme lacks still come from hicolor or not at all.
+    QVERIFY(icon(QStringLiteral("document-save")).isNull());
+
+    useTheme(QStringLiteral("breeze"));
+    QVERIFY(matches(histogram(copy.pixmap(22), 255), QStringLiteral("#fcfcfc"), 255));
+}
+
+void TestIconEngine::themeChangeRepaintsWidgets()
+{
+    QWidget window;
+    window.resize(100, 100);
+    auto *child = new PaintCounter(&window);
+    child->icon = icon(QStringLiteral("edit-copy"));
+    child->setGeometry(10, 10, 40, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(child->paints > 0, 10000);
+    const int before = child->paints;
+
+    useTheme(QStringLiteral("probetheme"));
+    QTRY_VERIFY_WITH_TIMEOUT(child->paints > before, 10000);
+}
+
+void TestIconEngine::serialisesAsThemeIcon()
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << icon(QStringLiteral("edit-copy"));
+    }
+    QDataStream in(bytes);
+    QIcon restored;
+    in >> restored;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(restored.name(), QStringLiteral("edit-copy"));
+}
+
+// Many threads ask for pixmaps while the theme changes under them.
+void TestIconEngine::concurrentPixmaps()
+{
+    const QStringList names{QStringLiteral("edit-copy"), QStringLiteral("document-save"), QStringLiteral("go-previous"),
+                            QStringLiteral("no-such-icon-xyz"), QStringLiteral("text-x-foobar")};
+    std::atomic<int> wrongSizes = 0;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const int size = 16 + (i + t) % 24;
+                const QPixmap pixmap = icon(names.at((i + t) % names.size())).pixmap(size, QIcon::Mode(i % 4));
+                if (pixmap.size() != QSize(size, size))
+                    ++wrongSizes;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (int i = 0; i < 10; ++i)
+        useTheme(i % 2 ? QStringLiteral("breeze") : QStringLiteral("probetheme"));
+    for (auto &thread : threads)
+        QVERIFY2(thread->wait(60000), "rendering threads finish");
+    QCOMPARE(wrongSizes.load(), 0);
+}
+
+QTEST_MAIN(TestIconEngine)
+#include "tst_iconengine.moc"

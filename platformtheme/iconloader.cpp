@@ -1,0 +1,402 @@
+#include "iconloader.h"
+
+#include "colorscheme.h"
+#include "configmanager.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QMutexLocker>
+#include <QPalette>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+// Unknown names are looked up again after this long, so that icons
+// installed while the application runs show up.
+constexpr qint64 MissRetryMs = 5000;
+// Cost is in pixels: about 40 MB of ARGB pixmaps.
+constexpr qsizetype CacheCostPixels = 10 * 1024 * 1024;
+
+const QLatin1String Symbolic("-symbolic");
+
+QString stripExtension(const QString &name)
+{
+    for (const char *extension : {".png", ".xpm", ".svgz", ".svg"}) {
+        if (name.endsWith(QLatin1String(extension)))
+            return name.chopped(qsizetype(qstrlen(extension)));
+    }
+    return name;
+}
+
+bool isMediaType(const QString &name)
+{
+    static const QStringList types{
+        QStringLiteral("text"),   QStringLiteral("application"), QStringLiteral("image"),     QStringLiteral("audio"),
+        QStringLiteral("inode"),  QStringLiteral("video"),       QStringLiteral("message"),   QStringLiteral("model"),
+        QStringLiteral("multipart"), QStringLiteral("x-content"), QStringLiteral("x-epoc")};
+    return types.contains(name);
+}
+
+// The names tried in each theme, in order: the name, then shorter and
+// shorter prefixes at dashes (dropping a dangling "-x"), then for a bare
+// MIME media type its generic icon. A -symbolic name keeps its suffix on
+// every prefix, each tried before the plain prefix.
+QStringList nameCandidates(const QString &name)
+{
+    const bool symbolic = name.endsWith(Symbolic) && name.size() > Symbolic.size();
+    QString stem = symbolic ? name.chopped(Symbolic.size()) : name;
+    QStringList candidates;
+    auto add = [&](const QString &candidate) {
+        if (symbolic)
+            candidates.append(candidate + Symbolic);
+        candidates.append(candidate);
+    };
+    while (true) {
+        add(stem);
+        const qsizetype dash = stem.lastIndexOf(QLatin1Char('-'));
+        if (dash > 1) {
+            stem.truncate(dash);
+            if (stem.endsWith(QLatin1String("-x")))
+                stem.chop(2);
+            continue;
+        }
+        if (isMediaType(stem))
+            add(stem + QLatin1String("-x-generic"));
+        break;
+    }
+    candidates.removeDuplicates();
+    return candidates;
+}
+
+QString findFile(const QStringList &dirs, const QString &name, std::initializer_list<const char *> extensions)
+{
+    for (const QString &dir : dirs) {
+        for (const char *extension : extensions) {
+            const QString path = dir + QLatin1Char('/') + name + QLatin1String(extension);
+            if (QFileInfo(path).isFile())
+                return path;
+        }
+    }
+    return {};
+}
+
+QString modeKey(QIcon::Mode mode)
+{
+    switch (mode) {
+    case QIcon::Normal:
+        return QStringLiteral("normal");
+    case QIcon::Active:
+        return QStringLiteral("active");
+    case QIcon::Disabled:
+        return QStringLiteral("disabled");
+    case QIcon::Selected:
+        return QStringLiteral("selected");
+    }
+    return {};
+}
+
+QPixmap transparentPixmap(const QSize &size, qreal scale)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(scale);
+    return pixmap;
+}
+
+} // namespace
+
+IconLoader *IconLoader::global()
+{
+    static IconLoader *loader = new IconLoader;
+    return loader;
+}
+
+IconLoader::IconLoader()
+{
+    m_pixmaps.setMaxCost(CacheCostPixels);
+    watchApplication();
+}
+
+void IconLoader::watchApplication()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (m_watching || !app)
+        return;
+    m_watching = true;
+    if (thread() == app->thread()) {
+        app->installEventFilter(this);
+        return;
+    }
+    // First used off the GUI thread: move to the application's thread and
+    // watch from there.
+    moveToThread(app->thread());
+    QMetaObject::invokeMethod(this, [this] { QCoreApplication::instance()->installEventFilter(this); },
+                              Qt::QueuedConnection);
+}
+
+void IconLoader::readStatusColors()
+{
+    const Style::StatusColors status = Style::loadStatusColors(configManager()->colorScheme);
+    QMutexLocker locker(&m_mutex);
+    m_positive = status.positive.isValid() ? status.positive : QColor(0x27, 0xae, 0x60);
+    m_neutral = status.neutral.isValid() ? status.neutral : QColor(0xf6, 0x74, 0x00);
+    m_negative = status.negative.isValid() ? status.negative : QColor(0xda, 0x44, 0x53);
+}
+
+void IconLoader::loadLocked()
+{
+    // QIcon::themeName() answers the platform theme's hint, and "hicolor"
+    // when nothing is configured; hicolor from there counts as unset. Only a
+    // configured "hicolor" gives hicolor alone.
+    QString name = QIcon::themeName();
+    if (name.isEmpty() || name == QLatin1String("hicolor"))
+        name = configManager()->iconTheme;
+    if (name.isEmpty())
+        name = QStringLiteral("breeze");
+
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    m_themeName = name;
+    m_chain.clear();
+    QStringList visited;
+    std::function<void(const QString &)> add = [&](const QString &themeName) {
+        if (themeName.isEmpty() || themeName == QLatin1String("hicolor") || visited.contains(themeName))
+            return;
+        visited.append(themeName);
+        const IconTheme theme = IconTheme::load(themeName, searchPaths);
+        if (!theme.isValid())
+            return;
+        m_chain.append(theme);
+        for (const QString &parent : theme.inherits())
+            add(parent);
+    };
+    add(name);
+    m_followsColorScheme = !m_chain.isEmpty() && m_chain.first().name() == name && m_chain.first().followsColorScheme();
+    add(QIcon::fallbackThemeName());
+    const IconTheme hicolor = IconTheme::load(QStringLiteral("hicolor"), searchPaths);
+    if (hicolor.isValid()) {
+        m_chain.append(hicolor);
+        if (name == QLatin1String("hicolor"))
+            m_followsColorScheme = hicolor.followsColorScheme();
+    }
+    m_resolved.clear();
+    m_pixmaps.clear();
+    m_loaded = true;
+}
+
+void IconLoader::newIconLoader()
+{
+    watchApplication();
+    readStatusColors();
+    {
+        QMutexLocker locker(&m_mutex);
+        ++m_generation;
+        loadLocked();
+    }
+    Q_EMIT iconsChanged();
+    requestRepaint();
+}
+
+QString IconLoader::themeName()
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_loaded)
+        loadLocked();
+    return m_themeName;
+}
+
+quint64 IconLoader::generation() const
+{
+    QMutexLocker locker(&const_cast<IconLoader *>(this)->m_mutex);
+    return m_generation;
+}
+
+QString IconLoader::findInThemesLocked(const QStringList &candidates, int *theme)
+{
+    for (int i = 0; i < m_chain.size(); ++i) {
+        for (const QString &candidate : candidates) {
+            if (m_chain.at(i).contains(candidate)) {
+                *theme = i;
+                return candidate;
+            }
+        }
+    }
+    return {};
+}
+
+IconLoader::Resolution IconLoader::lookupLocked(const QString &requested)
+{
+    Resolution result;
+    const QString name = stripExtension(requested);
+    if (name.isEmpty())
+        return result;
+
+    result.name = findInThemesLocked(nameCandidates(name), &result.theme);
+    if (result.found())
+        return result;
+
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    result.path = findFile(fallbackPaths, name, {".png", ".svg", ".svgz", ".xpm"});
+    if (result.found()) {
+        result.name = name;
+        return result;
+    }
+
+    // An icon name of a MIME type ("application-x-foo"): its generic icon.
+    const qsizetype dash = name.indexOf(QLatin1Char('-'));
+    if (dash > 0) {
+        QString mimeName = name;
+        mimeName[dash] = QLatin1Char('/');
+        const QMimeType mime = QMimeDatabase().mimeTypeForName(mimeName);
+        const QString generic = mime.isValid() ? mime.genericIconName() : QString();
+        if (!generic.isEmpty() && generic != name) {
+            result.name = findInThemesLocked({generic}, &result.theme);
+            if (result.found())
+                return result;
+            result.path = findFile(fallbackPaths, generic, {".png", ".svg", ".svgz", ".xpm"});
+            if (result.found()) {
+                result.name = generic;
+                return result;
+            }
+        }
+    }
+
+    QStringList legacyDirs;
+    for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        legacyDirs.append(dir + QLatin1String("/icons"));
+        legacyDirs.append(dir + QLatin1String("/pixmaps"));
+    }
+    result.path = findFile(legacyDirs, name, {".png", ".svg", ".xpm"});
+    if (result.found())
+        result.name = name;
+    return result;
+}
+
+IconLoader::Resolution IconLoader::resolveLocked(const QString &name)
+{
+    if (!m_loaded)
+        loadLocked();
+    auto it = m_resolved.find(name);
+    if (it != m_resolved.end() && (it->found() || !it->checked.hasExpired(MissRetryMs)))
+        return *it;
+    Resolution resolution = lookupLocked(name);
+    resolution.checked.start();
+    m_resolved.insert(name, resolution);
+    return resolution;
+}
+
+QString IconLoader::resolvedName(const QString &name)
+{
+    QMutexLocker locker(&m_mutex);
+    const Resolution resolution = resolveLocked(name);
+    return resolution.found() ? resolution.name : QString();
+}
+
+IconColors IconLoader::colors()
+{
+    const QPalette palette = QGuiApplication::palette();
+    IconColors colors;
+    colors.text = palette.color(QPalette::WindowText);
+    colors.background = palette.color(QPalette::Window);
+    colors.highlight = palette.color(QPalette::Highlight);
+    colors.highlightedText = palette.color(QPalette::HighlightedText);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    colors.accent = palette.color(QPalette::Accent);
+#else
+    colors.accent = colors.highlight;
+#endif
+    QMutexLocker locker(&m_mutex);
+    if (!m_positive.isValid()) {
+        locker.unlock();
+        readStatusColors();
+        locker.relock();
+    }
+    colors.positive = m_positive;
+    colors.neutral = m_neutral;
+    colors.negative = m_negative;
+    return colors;
+}
+
+QPixmap IconLoader::pixmap(const QString &name, const QSize &deviceSize, qreal scale, QIcon::Mode mode)
+{
+    if (deviceSize.isEmpty())
+        return {};
+    scale = qMax(qreal(1), scale);
+    if (name.isEmpty())
+        return transparentPixmap(deviceSize, scale);
+
+    const IconColors iconColors = colors();
+    QMutexLocker locker(&m_mutex);
+    Resolution resolution = resolveLocked(name);
+    if (!resolution.found()) {
+        resolution = resolveLocked(QStringLiteral("unknown"));
+        if (!resolution.found())
+            return transparentPixmap(deviceSize, scale);
+    }
+
+    QString path = resolution.path;
+    if (resolution.theme >= 0) {
+        // Themes are searched at the logical size and the integer scale.
+        const int intScale = int(std::ceil(scale));
+        const int logicalSize = qMax(1, qRound(qMin(deviceSize.width(), deviceSize.height()) / scale));
+        path = m_chain.at(resolution.theme).lookup(resolution.name, logicalSize, intScale);
+    }
+    if (path.isEmpty())
+        return transparentPixmap(deviceSize, scale);
+
+    const bool recolor = m_followsColorScheme && IconRenderer::isSvg(path);
+    const QString styleSheet = recolor ? iconColors.styleSheet(mode == QIcon::Selected) : QString();
+    QString key = path + QLatin1Char('|') + QString::number(deviceSize.width()) + QLatin1Char('x')
+        + QString::number(deviceSize.height()) + QLatin1Char('@') + QString::number(scale) + QLatin1Char('|')
+        + modeKey(recolor || mode != QIcon::Selected ? mode : QIcon::Normal) + QLatin1Char('|')
+        + QString::number(m_generation);
+    if (recolor)
+        key += QLatin1Char('|') + iconColors.key();
+    if (const QPixmap *cached = m_pixmaps.object(key))
+        return *cached;
+    const quint64 generation = m_generation;
+    locker.unlock();
+
+    QImage image = IconRenderer::render(path, deviceSize, styleSheet);
+    if (image.isNull())
+        return transparentPixmap(deviceSize, scale);
+    IconRenderer::applyEffect(image, mode);
+    QPixmap result = QPixmap::fromImage(std::move(image));
+    result.setDevicePixelRatio(scale);
+
+    locker.relock();
+    // A pixmap rendered while the theme changed belongs to the old theme.
+    if (generation == m_generation)
+        m_pixmaps.insert(key, new QPixmap(result), deviceSize.width() * deviceSize.height() + 1);
+    return result;
+}
+
+bool IconLoader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance()) {
+        // The scheme's status colors change with its palette; palette colors
+        // are part of every cache key, so nothing needs flushing.
+        readStatusColors();
+        Q_EMIT iconsChanged();
+        requestRepaint();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void IconLoader::requestRepaint()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    // A widget window repaints its whole widget tree on an update request;
+    // other windows render their next frame. Qt Widgets stays out of here.
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (window->isVisible())
+            window->requestUpdate();
+    }
+}

@@ -1,0 +1,223 @@
+#include "iconrenderer_p.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+#include <zlib.h>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+QString rule(QLatin1String cssClass, const QColor &color)
+{
+    return QLatin1String(".ColorScheme-") + cssClass + QLatin1String(" { color:") + color.name(QColor::HexRgb)
+        + QLatin1String("; }\n");
+}
+
+QColor mix(const QColor &a, const QColor &b, double bias)
+{
+    return QColor(qRound(a.red() * (1 - bias) + b.red() * bias), qRound(a.green() * (1 - bias) + b.green() * bias),
+                  qRound(a.blue() * (1 - bias) + b.blue() * bias));
+}
+
+QByteArray gunzip(const QByteArray &data)
+{
+    z_stream stream = {};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out;
+    std::array<char, 16384> buffer;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
+        stream.avail_out = uInt(buffer.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        out.append(buffer.data(), qsizetype(buffer.size() - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+QImage renderSvg(const QByteArray &data, const QSize &size)
+{
+    QSvgRenderer renderer(data);
+    if (!renderer.isValid())
+        return {};
+    QSizeF natural = renderer.viewBoxF().size();
+    if (natural.isEmpty())
+        natural = renderer.defaultSize();
+    if (natural.isEmpty())
+        natural = size;
+    const QSize scaled = natural.scaled(size, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
+    QImage image(scaled, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), scaled));
+    return image;
+}
+
+QImage readRaster(const QString &path, const QSize &size)
+{
+    QImageReader reader(path);
+    const QSize natural = reader.size();
+    if (natural.isValid() && !natural.isEmpty())
+        reader.setScaledSize(natural.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    // Formats that cannot scale while reading (XPM) are scaled here.
+    const QSize wanted = image.size().scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace
+
+QString IconColors::styleSheet(bool selected) const
+{
+    QString css;
+    if (!selected) {
+        css += rule(QLatin1String("Text"), text);
+        css += rule(QLatin1String("Background"), background);
+        css += rule(QLatin1String("Highlight"), highlight);
+        css += rule(QLatin1String("HighlightedText"), highlightedText);
+        css += rule(QLatin1String("PositiveText"), positive);
+        css += rule(QLatin1String("NeutralText"), neutral);
+        css += rule(QLatin1String("NegativeText"), negative);
+        css += rule(QLatin1String("Accent"), accent);
+    } else {
+        css += rule(QLatin1String("Text"), highlightedText);
+        css += rule(QLatin1String("Background"), highlight);
+        css += rule(QLatin1String("Highlight"), highlightedText);
+        css += rule(QLatin1String("HighlightedText"), highlight);
+        css += rule(QLatin1String("PositiveText"), highlightedText);
+        css += rule(QLatin1String("NeutralText"), highlightedText);
+        css += rule(QLatin1String("NegativeText"), highlightedText);
+        css += rule(QLatin1String("Accent"), mix(accent, highlightedText, 0.15));
+    }
+    return css;
+}
+
+QString IconColors::key() const
+{
+    QString key;
+    for (const QColor &color : {text, background, highlight, highlightedText, accent, positive, neutral, negative})
+        key += color.name(QColor::HexRgb);
+    return key;
+}
+
+namespace IconRenderer {
+
+bool isSvg(const QString &path)
+{
+    return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive);
+}
+
+QByteArray injectStyleSheet(const QByteArray &svg, const QString &css)
+{
+    QString document = QString::fromUtf8(svg);
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("style")
+            || reader.attributes().value(QLatin1String("id")) != QLatin1String("current-color-scheme"))
+            continue;
+        // Offsets count the characters of the decoded document.
+        const qsizetype afterStartTag = reader.characterOffset();
+        const QString closeTag = QLatin1String("</") + reader.qualifiedName().toString() + QLatin1Char('>');
+        if (afterStartTag < 2 || afterStartTag > document.size() || document.at(afterStartTag - 1) != QLatin1Char('>'))
+            return svg;
+        if (document.at(afterStartTag - 2) == QLatin1Char('/')) {
+            document.replace(afterStartTag - 2, 2, QLatin1Char('>') + css + closeTag);
+            return document.toUtf8();
+        }
+        // QtSvg reads each text chunk of a style element as a sheet of its
+        // own and lets the first sheet win, so original rules (CDATA,
+        // comments) and ours must become one chunk.
+        const QString original = reader.readElementText(QXmlStreamReader::SkipChildElements);
+        if (reader.hasError())
+            return svg;
+        const qsizetype afterEndTag = reader.characterOffset();
+        const qsizetype closeAt = document.lastIndexOf(QLatin1String("</"), afterEndTag - 1);
+        if (closeAt < afterStartTag)
+            return svg;
+        QString content = original + QLatin1Char('\n') + css;
+        if (content.contains(QLatin1Char('<')) || content.contains(QLatin1Char('&'))) {
+            if (content.contains(QLatin1String("]]>")))
+                return svg;
+            content = QLatin1String("<![CDATA[") + content + QLatin1String("]]>");
+        }
+        document.replace(afterStartTag, closeAt - afterStartTag, content);
+        return document.toUtf8();
+    }
+    return svg;
+}
+
+QImage render(const QString &path, const QSize &size, const QString &styleSheet)
+{
+    if (size.isEmpty())
+        return {};
+    QImage image;
+    if (isSvg(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray data = file.readAll();
+        if (data.startsWith("\x1f\x8b"))
+            data = gunzip(data);
+        if (!styleSheet.isEmpty())
+            data = injectStyleSheet(data, styleSheet);
+        image = renderSvg(data, size);
+    } else {
+        image = readRaster(path, size);
+    }
+    if (image.isNull())
+        return {};
+    if (image.size() == size)
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(QPoint((size.width() - image.width()) / 2, (size.height() - image.height()) / 2), image);
+    return canvas;
+}
+
+void applyEffect(QImage &image, QIcon::Mode mode)
+{
+    if (mode != QIcon::Active && mode != QIcon::Disabled)
+        return;
+    static const std::array<uchar, 256> gamma = [] {
+        std::array<uchar, 256> table;
+        for (int c = 0; c < 256; ++c)
+            table[c] = uchar(255.0 * std::pow(c / 255.0, 1.0 / 1.9));
+        return table;
+    }();
+
+    image.convertTo(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            if (mode == QIcon::Active) {
+                line[x] = qRgba(gamma[qRed(pixel)], gamma[qGreen(pixel)], gamma[qBlue(pixel)], qAlpha(pixel));
+            } else {
+                const int gray = qGray(pixel);
+                line[x] = qRgba(gray, gray, gray, qAlpha(pixel) >> 1);
+            }
+        }
+    }
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace IconRenderer

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+// The colors an icon of a theme that follows the color scheme is drawn in.
+struct IconColors {
+    QColor text;
+    QColor background;
+    QColor highlight;
+    QColor highlightedText;
+    QColor accent;
+    QColor positive;
+    QColor neutral;
+    QColor negative;
+
+    // CSS rules for the ColorScheme-* classes; Selected icons swap text and
+    // highlight colors so that they stand out on a selection.
+    QString styleSheet(bool selected) const;
+    // Every color above, for cache keys.
+    QString key() const;
+};
+
+// Rendering of one icon file into a finished image. Reentrant.
+namespace IconRenderer {
+
+// The svg document with css appended to the content of its first <style>
+// element whose id is "current-color-scheme" (a self-closing one is filled).
+// The original rules stay, so classes css does not name keep their colors;
+// css comes later and wins for the classes it names. A document without
+// such an element, or one that is not well-formed, is returned unchanged.
+QByteArray injectStyleSheet(const QByteArray &svg, const QString &css);
+
+// The file drawn into exactly size device pixels, scaled to fit with its
+// aspect ratio kept and centred on a transparent canvas; small raster images
+// are scaled up. For SVG files a non-empty styleSheet is injected first.
+// A file that cannot be read gives a null image.
+QImage render(const QString &path, const QSize &size, const QString &styleSheet);
+
+// Active brightens with a gamma curve; Disabled turns gray and half
+// transparent; Normal and Selected are left alone.
+void applyEffect(QImage &image, QIcon::Mode mode);
+
+bool isSvg(const QString &path);
+
+} // namespace IconRenderer

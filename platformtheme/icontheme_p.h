@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/*
+ * One icon theme as the freedesktop icon theme specification describes it:
+ * the index.theme of the first base directory that has one, and the icon
+ * files of that theme in every base directory (a theme can be spread over
+ * ~/.local/share/icons and /usr/share/icons).
+ *
+ * A plain value; immutable after load(), so it can be shared between threads.
+ */
+class IconTheme
+{
+public:
+    struct Directory {
+        enum Type { Fixed, Scalable, Threshold };
+        QString path; // relative to the theme directory
+        int size = 0;
+        int scale = 1;
+        int minSize = 0;
+        int maxSize = 0;
+        int threshold = 2;
+        Type type = Threshold;
+    };
+
+    // Looks for <searchPath>/<name>/index.theme in the given order.
+    // An invalid theme (no index.theme anywhere) finds nothing.
+    static IconTheme load(const QString &name, const QStringList &searchPaths);
+    // The core of load(): index.theme content to directories and keys.
+    static IconTheme parse(const QString &name, const QByteArray &indexTheme);
+
+    bool isValid() const { return m_valid; }
+    QString name() const { return m_name; }
+    QStringList inherits() const { return m_inherits; }
+    bool followsColorScheme() const { return m_followsColorScheme; }
+    QList<Directory> directories() const { return m_directories; }
+
+    // Whether the theme has the icon in any directory.
+    bool contains(const QString &iconName) const;
+    // The file that fits a request of size logical pixels at the integer
+    // scale best: an exact match in a directory of that scale first, then
+    // the closest directory, preferring larger ones (scaled down) over
+    // smaller ones. Empty if the theme has no such icon.
+    QString lookup(const QString &iconName, int size, int scale) const;
+
+private:
+    QString findInDirectory(const Directory &dir, const QString &iconName) const;
+
+    QString m_name;
+    QStringList m_baseDirs;
+    QStringList m_inherits;
+    QStringList m_extensions;
+    QList<Directory> m_directories;
+    bool m_followsColorScheme = false;
+    bool m_valid = false;
+};

@@ -170,6 +170,8 @@ class TestIconEngine : public QObject
 public:
     static void initMain()
     {
+        for (const char *name : {"LUMORA_CONFIG", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR"})
+            savedEnvironment().append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         // The loader reads the status colors from the configured scheme; no
         // configuration of the user's may leak in.
         static QTemporaryDir configDir;
@@ -201,10 +203,22 @@ private Q_SLOTS:
     void paletteChangeNeedsNoFlush();
     void themeChangeReachesExistingIcons();
     void themeChangeRepaintsWidgets();
+    void newlyInstalledIconAppears();
     void serialisesAsThemeIcon();
     void concurrentPixmaps();
 
 private:
+    struct SavedVariable {
+        const char *name;
+        QByteArray value;
+        bool set;
+    };
+    static QList<SavedVariable> &savedEnvironment()
+    {
+        static QList<SavedVariable> saved;
+        return saved;
+    }
+
     void useScheme(Scheme scheme);
     void useTheme(const QString &name);
     QIcon icon(const QString &name) { return QIcon(new IconEngine(name, IconLoader::global())); }
@@ -262,6 +276,12 @@ void TestIconEngine::init()
 void TestIconEngine::cleanupTestCase()
 {
     QIcon::setThemeSearchPaths(m_savedSearchPaths);
+    for (const SavedVariable &variable : savedEnvironment()) {
+        if (variable.set)
+            qputenv(variable.name, variable.value);
+        else
+            qunsetenv(variable.name);
+    }
 }
 
 // The palette of the scheme as the application palette, and its status
@@ -567,6 +587,22 @@ void TestIconEngine::themeChangeRepaintsWidgets()
 
     useTheme(QStringLiteral("probetheme"));
     QTRY_VERIFY_WITH_TIMEOUT(child->paints > before, 10000);
+}
+
+// Misses are remembered only for a while, so icons installed while the
+// application runs show up without a theme change.
+void TestIconEngine::newlyInstalledIconAppears()
+{
+    useTheme(QStringLiteral("probetheme"));
+    const QIcon late = icon(QStringLiteral("probe-late"));
+    QVERIFY(late.isNull());
+    const QString path = m_data.filePath(QStringLiteral("icons/probetheme/22x22/actions/probe-late.png"));
+    QVERIFY(writeFile(path, solidPng(QSize(22, 22), Qt::blue)));
+    const quint64 generation = IconLoader::global()->generation();
+    QTRY_VERIFY_WITH_TIMEOUT(!late.isNull(), 20000);
+    QCOMPARE(IconLoader::global()->generation(), generation);
+    QVERIFY(matches(histogram(late.pixmap(22), 255), QStringLiteral("#0000ffx484"), 255));
+    QVERIFY(QFile::remove(path));
 }
 
 void TestIconEngine::serialisesAsThemeIcon()

@@ -2,6 +2,7 @@
 #include "iconloader.h"
 
 #include "configmanager.h"
+#include "messagecapture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -170,16 +171,15 @@ class TestIconEngine : public QObject
 public:
     static void initMain()
     {
-        for (const char *name : {"LUMORA_CONFIG", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR"})
-            savedEnvironment().append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         // The loader reads the status colors from the configured scheme; no
         // configuration of the user's may leak in.
         static QTemporaryDir configDir;
-        qputenv("LUMORA_CONFIG", QFile::encodeName(configDir.filePath(QStringLiteral("none.json"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(configDir.path()));
         static QTemporaryDir runtimeDir;
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+        environment() = std::make_unique<EnvironmentGuard>();
+        environment()->set("LUMORA_CONFIG", QFile::encodeName(configDir.filePath(QStringLiteral("none.json"))));
+        environment()->set("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
+        environment()->set("XDG_CONFIG_DIRS", QFile::encodeName(configDir.path()));
+        environment()->set("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     }
 
 private Q_SLOTS:
@@ -208,15 +208,10 @@ private Q_SLOTS:
     void concurrentPixmaps();
 
 private:
-    struct SavedVariable {
-        const char *name;
-        QByteArray value;
-        bool set;
-    };
-    static QList<SavedVariable> &savedEnvironment()
+    static std::unique_ptr<EnvironmentGuard> &environment()
     {
-        static QList<SavedVariable> saved;
-        return saved;
+        static std::unique_ptr<EnvironmentGuard> guard;
+        return guard;
     }
 
     void useScheme(Scheme scheme);
@@ -276,12 +271,7 @@ void TestIconEngine::init()
 void TestIconEngine::cleanupTestCase()
 {
     QIcon::setThemeSearchPaths(m_savedSearchPaths);
-    for (const SavedVariable &variable : savedEnvironment()) {
-        if (variable.set)
-            qputenv(variable.name, variable.value);
-        else
-            qunsetenv(variable.name);
-    }
+    environment().reset();
 }
 
 // The palette of the scheme as the application palette, and its status

@@ -212,7 +212,7 @@ QString IconLoader::themeName()
 
 quint64 IconLoader::generation() const
 {
-    QMutexLocker locker(&const_cast<IconLoader *>(this)->m_mutex);
+    QMutexLocker locker(&m_mutex);
     return m_generation;
 }
 

@@ -84,7 +84,7 @@ private:
     QString findInThemesLocked(const QStringList &candidates, int *theme);
     void requestRepaint();
 
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     bool m_loaded = false;
     bool m_watching = false;
     quint64 m_generation = 0;

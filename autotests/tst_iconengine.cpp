@@ -32,16 +32,16 @@ SchemeColors schemeColors(Scheme scheme)
 {
     switch (scheme) {
     case Scheme::Dark:
-        return {QColor("#fcfcfc"), QColor("#202326"), QColor("#3daee9"), QColor("#fcfcfc"),
-                QColor("#27ae60"), QColor("#f67400"), QColor("#da4453")};
+        return { QColor("#fcfcfc"), QColor("#202326"), QColor("#3daee9"), QColor("#fcfcfc"), QColor("#27ae60"),
+            QColor("#f67400"), QColor("#da4453") };
     case Scheme::Light:
-        return {QColor("#232629"), QColor("#eff0f1"), QColor("#3daee9"), QColor("#ffffff"),
-                QColor("#27ae60"), QColor("#f67400"), QColor("#da4453")};
+        return { QColor("#232629"), QColor("#eff0f1"), QColor("#3daee9"), QColor("#ffffff"), QColor("#27ae60"),
+            QColor("#f67400"), QColor("#da4453") };
     case Scheme::Pure:
         break;
     }
-    return {QColor("#ff0000"), QColor("#00ff00"), QColor("#0000ff"), QColor("#ffff00"),
-            QColor("#00ffff"), QColor("#ff00ff"), QColor("#800000")};
+    return { QColor("#ff0000"), QColor("#00ff00"), QColor("#0000ff"), QColor("#ffff00"), QColor("#00ffff"),
+        QColor("#ff00ff"), QColor("#800000") };
 }
 
 QString rgbTriple(const QColor &color)
@@ -63,7 +63,7 @@ QList<std::pair<QRgb, int>> histogram(const QPixmap &pixmap, int alpha)
     }
     QList<std::pair<QRgb, int>> sorted;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        sorted.append({it.key(), it.value()});
+        sorted.append({ it.key(), it.value() });
     std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     return sorted;
 }
@@ -141,12 +141,11 @@ QByteArray solidPng(const QSize &size, const QColor &color)
 // One 16x16 rectangle per class, for classes breeze does not use.
 QByteArray classSvg(const QByteArray &style, const QByteArray &cssClass)
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\">\n" + style
-        + "\n<rect class=\"" + cssClass + "\" style=\"fill:currentColor\" x=\"0\" y=\"0\" width=\"16\" height=\"16\"/>\n</svg>\n";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\">\n" + style + "\n<rect class=\"" + cssClass
+        + "\" style=\"fill:currentColor\" x=\"0\" y=\"0\" width=\"16\" height=\"16\"/>\n</svg>\n";
 }
 
-class PaintCounter : public QWidget
-{
+class PaintCounter : public QWidget {
 public:
     using QWidget::QWidget;
     int paints = 0;
@@ -164,8 +163,7 @@ public:
 
 } // namespace
 
-class TestIconEngine : public QObject
-{
+class TestIconEngine : public QObject {
     Q_OBJECT
 
 public:
@@ -225,32 +223,33 @@ private:
 void TestIconEngine::initTestCase()
 {
     QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/share/icons/breeze/index.theme")),
-             "breeze-icon-theme must be installed (scripts/setup.sh)");
+        "breeze-icon-theme must be installed (scripts/setup.sh)");
     QVERIFY(m_data.isValid());
     m_savedSearchPaths = QIcon::themeSearchPaths();
-    QIcon::setThemeSearchPaths({m_data.filePath(QStringLiteral("icons")), QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeSearchPaths({ m_data.filePath(QStringLiteral("icons")), QStringLiteral("/usr/share/icons") });
 
     // A theme that is not the root theme's color follower: a solid red PNG.
     QVERIFY(writeFile(m_data.filePath(QStringLiteral("icons/probetheme/index.theme")), themeIndex({})));
     QVERIFY(writeFile(m_data.filePath(QStringLiteral("icons/probetheme/22x22/actions/edit-copy.png")),
-                      solidPng(QSize(22, 22), Qt::red)));
+        solidPng(QSize(22, 22), Qt::red)));
     // A color-following theme for classes, styles and raster files breeze lacks.
     const QString follow = m_data.filePath(QStringLiteral("icons/probefollow/"));
     QVERIFY(writeFile(follow + QStringLiteral("index.theme"), themeIndex("FollowsColorScheme=true\n")));
     const QByteArray declared = "<style id=\"current-color-scheme\">.ColorScheme-Text { color:#232629; } "
                                 ".ColorScheme-ButtonText { color:#31363b; }</style>";
     QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-highlightedtext.svg"),
-                      classSvg(declared, "ColorScheme-HighlightedText")));
-    QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-accent.svg"), classSvg(declared, "ColorScheme-Accent")));
+        classSvg(declared, "ColorScheme-HighlightedText")));
+    QVERIFY(writeFile(
+        follow + QStringLiteral("scalable/actions/probe-accent.svg"), classSvg(declared, "ColorScheme-Accent")));
     QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-buttontext.svg"),
-                      classSvg(declared, "ColorScheme-ButtonText")));
+        classSvg(declared, "ColorScheme-ButtonText")));
     QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-selfclosing.svg"),
-                      classSvg("<defs><style id=\"current-color-scheme\" type=\"text/css\"/></defs>", "ColorScheme-Text")));
+        classSvg("<defs><style id=\"current-color-scheme\" type=\"text/css\"/></defs>", "ColorScheme-Text")));
     QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-cdata.svg"),
-                      classSvg("<style id=\"current-color-scheme\"><![CDATA[ .ColorScheme-Text { color:#232629; } ]]></style>",
-                               "ColorScheme-Text")));
+        classSvg("<style id=\"current-color-scheme\"><![CDATA[ .ColorScheme-Text { color:#232629; } ]]></style>",
+            "ColorScheme-Text")));
     QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-otherstyle.svg"),
-                      classSvg("<style id=\"something-else\">.ColorScheme-Text { color:#232629; }</style>", "ColorScheme-Text")));
+        classSvg("<style id=\"something-else\">.ColorScheme-Text { color:#232629; }</style>", "ColorScheme-Text")));
     QImage png(32, 32, QImage::Format_ARGB32);
     png.fill(QColor(41, 187, 253));
     QByteArray pngBytes;
@@ -281,9 +280,8 @@ void TestIconEngine::useScheme(Scheme scheme)
     const SchemeColors colors = schemeColors(scheme);
     const QString path = m_data.filePath(QStringLiteral("scheme-%1.colors").arg(int(scheme)));
     const QByteArray content = "[Colors:Window]\nForegroundNormal=" + rgbTriple(colors.text).toLatin1()
-        + "\nBackgroundNormal=" + rgbTriple(colors.window).toLatin1()
-        + "\nForegroundPositive=" + rgbTriple(colors.positive).toLatin1()
-        + "\nForegroundNeutral=" + rgbTriple(colors.neutral).toLatin1()
+        + "\nBackgroundNormal=" + rgbTriple(colors.window).toLatin1() + "\nForegroundPositive="
+        + rgbTriple(colors.positive).toLatin1() + "\nForegroundNeutral=" + rgbTriple(colors.neutral).toLatin1()
         + "\nForegroundNegative=" + rgbTriple(colors.negative).toLatin1() + "\n";
     QVERIFY(writeFile(path, content));
     configManager()->colorScheme = path;
@@ -319,32 +317,33 @@ void TestIconEngine::breezeColors_data()
         const char *normal, *selected, *active, *disabled;
     };
     const Row rows[] = {
-        {"edit-copy", 22, Scheme::Dark, "#fcfcfcx75", "#fcfcfc", "#fdfdfd", "#fcfcfc"},
-        {"edit-copy", 22, Scheme::Light, "#232629", "#ffffff", "#595d61", "#252525"},
-        {"edit-copy", 22, Scheme::Pure, "#ff0000", "#ffff00", "#ff0000", "#575757"},
-        {"document-save", 16, Scheme::Dark, "#fcfcfcx71", "#fcfcfc", "#fdfdfd", "#fcfcfc"},
-        {"application-menu", 22, Scheme::Dark, "#fcfcfcx96", "#fcfcfc", "#fdfdfd", "#fcfcfc"},
-        {"edit-table-insert-row-below", 22, Scheme::Pure, "#ff0000x100 #0000ffx16", "#ffff00x116",
-         "#ff0000x100 #0000ffx16", "#575757"},
-        {"edit-table-insert-row-below", 22, Scheme::Light, "#232629x100 #3daee9x16", "#ffffffx116",
-         "#595d61 #78d0f3", "#252525"},
-        {"network-disconnect", 22, Scheme::Pure, "#ff0000 #800000", "#ffff00", "#ff0000 #b10000", nullptr},
-        {"go-jump-today", 16, Scheme::Pure, "#ff0000x76 #00ffffx4", "#ffff00x80", nullptr, nullptr},
-        {"audio-ready", 22, Scheme::Pure, "#ff0000x78 #ff00ffx16", "#ffff00x94", nullptr, nullptr},
-        {"window-close", 16, Scheme::Light, "#da4453", "#ffffff", "#ea7f8d", "#797979"},
-        {"window-close", 16, Scheme::Dark, "#da4453", "#fcfcfc", "#ea7f8d", "#797979"},
-        {"window-close", 16, Scheme::Pure, "#800000", "#ffff00", "#b10000", "#2c2c2c"},
-        {"edit-copy-symbolic", 16, Scheme::Dark, "#fcfcfc", "#fcfcfc", "#fdfdfd", "#fcfcfc"},
-        {"org.kde.plasma.calendar", 64, Scheme::Pure, "#00ff00", "#0000ff", nullptr, nullptr},
+        { "edit-copy", 22, Scheme::Dark, "#fcfcfcx75", "#fcfcfc", "#fdfdfd", "#fcfcfc" },
+        { "edit-copy", 22, Scheme::Light, "#232629", "#ffffff", "#595d61", "#252525" },
+        { "edit-copy", 22, Scheme::Pure, "#ff0000", "#ffff00", "#ff0000", "#575757" },
+        { "document-save", 16, Scheme::Dark, "#fcfcfcx71", "#fcfcfc", "#fdfdfd", "#fcfcfc" },
+        { "application-menu", 22, Scheme::Dark, "#fcfcfcx96", "#fcfcfc", "#fdfdfd", "#fcfcfc" },
+        { "edit-table-insert-row-below", 22, Scheme::Pure, "#ff0000x100 #0000ffx16", "#ffff00x116",
+            "#ff0000x100 #0000ffx16", "#575757" },
+        { "edit-table-insert-row-below", 22, Scheme::Light, "#232629x100 #3daee9x16", "#ffffffx116", "#595d61 #78d0f3",
+            "#252525" },
+        { "network-disconnect", 22, Scheme::Pure, "#ff0000 #800000", "#ffff00", "#ff0000 #b10000", nullptr },
+        { "go-jump-today", 16, Scheme::Pure, "#ff0000x76 #00ffffx4", "#ffff00x80", nullptr, nullptr },
+        { "audio-ready", 22, Scheme::Pure, "#ff0000x78 #ff00ffx16", "#ffff00x94", nullptr, nullptr },
+        { "window-close", 16, Scheme::Light, "#da4453", "#ffffff", "#ea7f8d", "#797979" },
+        { "window-close", 16, Scheme::Dark, "#da4453", "#fcfcfc", "#ea7f8d", "#797979" },
+        { "window-close", 16, Scheme::Pure, "#800000", "#ffff00", "#b10000", "#2c2c2c" },
+        { "edit-copy-symbolic", 16, Scheme::Dark, "#fcfcfc", "#fcfcfc", "#fdfdfd", "#fcfcfc" },
+        { "org.kde.plasma.calendar", 64, Scheme::Pure, "#00ff00", "#0000ff", nullptr, nullptr },
         // A style element without the current-color-scheme id is left alone.
-        {"gnumeric-font", 16, Scheme::Dark, "#232629", nullptr, nullptr, nullptr},
+        { "gnumeric-font", 16, Scheme::Dark, "#232629", nullptr, nullptr, nullptr },
     };
-    const char *schemeNames[] = {"dark", "light", "pure"};
+    const char *schemeNames[] = { "dark", "light", "pure" };
     for (const Row &row : rows) {
-        const QByteArray base = QByteArray(row.name) + '-' + QByteArray::number(row.size) + '-' + schemeNames[int(row.scheme)];
-        const std::pair<QIcon::Mode, const char *> modes[] = {
-            {QIcon::Normal, row.normal}, {QIcon::Selected, row.selected}, {QIcon::Active, row.active}, {QIcon::Disabled, row.disabled}};
-        const char *modeNames[] = {"normal", "selected", "active", "disabled"};
+        const QByteArray base
+            = QByteArray(row.name) + '-' + QByteArray::number(row.size) + '-' + schemeNames[int(row.scheme)];
+        const std::pair<QIcon::Mode, const char *> modes[] = { { QIcon::Normal, row.normal },
+            { QIcon::Selected, row.selected }, { QIcon::Active, row.active }, { QIcon::Disabled, row.disabled } };
+        const char *modeNames[] = { "normal", "selected", "active", "disabled" };
         for (int i = 0; i < 4; ++i) {
             if (!modes[i].second)
                 continue;
@@ -369,7 +368,7 @@ void TestIconEngine::breezeColors()
     QCOMPARE(pixmap.size(), QSize(size, size));
     const auto colors = histogram(pixmap, alpha);
     QVERIFY2(matches(colors, expected, alpha),
-             qPrintable(QStringLiteral("ink at alpha %1 is %2, expected %3").arg(alpha).arg(describe(colors), expected)));
+        qPrintable(QStringLiteral("ink at alpha %1 is %2, expected %3").arg(alpha).arg(describe(colors), expected)));
 }
 
 // Qt's own engine draws breeze's dark ink on the dark palette; ours follows it.
@@ -413,7 +412,7 @@ void TestIconEngine::classesOutsideBreeze()
     useScheme(Scheme::Pure);
     const auto colors = histogram(icon(name).pixmap(16, mode), 255);
     QVERIFY2(matches(colors, expected + QStringLiteral("x256"), 255),
-             qPrintable(QStringLiteral("ink is %1, expected %2").arg(describe(colors), expected)));
+        qPrintable(QStringLiteral("ink is %1, expected %2").arg(describe(colors), expected)));
 }
 
 void TestIconEngine::rasterEffects_data()
@@ -433,11 +432,12 @@ void TestIconEngine::rasterEffects()
     QFETCH(QColor, expected);
 
     useTheme(QStringLiteral("probefollow"));
-    const QImage image = icon(QStringLiteral("probe-raster")).pixmap(32, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image
+        = icon(QStringLiteral("probe-raster")).pixmap(32, mode).toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor pixel = image.pixelColor(5, 5);
     QCOMPARE(pixel.alpha(), expected.alpha());
     QVERIFY2(near(pixel.rgb(), expected.rgb(), expected.alpha() == 255 ? 0 : 2),
-             qPrintable(QStringLiteral("pixel is %1").arg(pixel.name(QColor::HexArgb))));
+        qPrintable(QStringLiteral("pixel is %1").arg(pixel.name(QColor::HexArgb))));
 }
 
 void TestIconEngine::names_data()
@@ -445,12 +445,18 @@ void TestIconEngine::names_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("resolved");
 
-    QTest::newRow("dash-suffix-dropped") << "edit-copy-foo" << "edit-copy";
-    QTest::newRow("symbolic-kept") << "media-optical-dvd-video-symbolic" << "media-optical-dvd-symbolic";
-    QTest::newRow("generic-mime") << "text-x-foobar" << "text-x-generic";
-    QTest::newRow("extension-stripped") << "edit-copy.svg" << "edit-copy";
-    QTest::newRow("unknown") << "no-such-icon-xyz" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("dash-suffix-dropped") << "edit-copy-foo"
+                                         << "edit-copy";
+    QTest::newRow("symbolic-kept") << "media-optical-dvd-video-symbolic"
+                                   << "media-optical-dvd-symbolic";
+    QTest::newRow("generic-mime") << "text-x-foobar"
+                                  << "text-x-generic";
+    QTest::newRow("extension-stripped") << "edit-copy.svg"
+                                        << "edit-copy";
+    QTest::newRow("unknown") << "no-such-icon-xyz"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestIconEngine::names()
@@ -462,7 +468,8 @@ void TestIconEngine::names()
     QCOMPARE(themed.name(), resolved);
     QCOMPARE(themed.isNull(), resolved.isEmpty());
     if (resolved.isEmpty()) {
-        QVERIFY2(themed.availableSizes().isEmpty(), "QIcon::fromTheme(name, fallback) picks the fallback on an empty list");
+        QVERIFY2(
+            themed.availableSizes().isEmpty(), "QIcon::fromTheme(name, fallback) picks the fallback on an empty list");
     } else {
         QVERIFY(themed.availableSizes().contains(QSize(22, 22)));
         QVERIFY2(drawsSomething(themed.pixmap(22)), "a resolved icon draws something");
@@ -528,7 +535,8 @@ void TestIconEngine::paintUsesDevicePixelRatio()
         QPainter painter(&canvas);
         icon(QStringLiteral("edit-copy")).paint(&painter, QRect(0, 0, 22, 22));
     }
-    QImage expected = icon(QStringLiteral("edit-copy")).pixmap(QSize(22, 22), 2.0).toImage().convertToFormat(canvas.format());
+    QImage expected
+        = icon(QStringLiteral("edit-copy")).pixmap(QSize(22, 22), 2.0).toImage().convertToFormat(canvas.format());
     QCOMPARE(canvas, expected);
 }
 
@@ -612,8 +620,8 @@ void TestIconEngine::serialisesAsThemeIcon()
 // Many threads ask for pixmaps while the theme changes under them.
 void TestIconEngine::concurrentPixmaps()
 {
-    const QStringList names{QStringLiteral("edit-copy"), QStringLiteral("document-save"), QStringLiteral("go-previous"),
-                            QStringLiteral("no-such-icon-xyz"), QStringLiteral("text-x-foobar")};
+    const QStringList names { QStringLiteral("edit-copy"), QStringLiteral("document-save"),
+        QStringLiteral("go-previous"), QStringLiteral("no-such-icon-xyz"), QStringLiteral("text-x-foobar") };
     std::atomic<int> wrongSizes = 0;
     std::vector<std::unique_ptr<QThread>> threads;
     for (int t = 0; t < 4; ++t) {

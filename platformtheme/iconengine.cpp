@@ -52,7 +52,8 @@ QList<QSize> IconEngine::availableSizes(QIcon::Mode, QIcon::State)
     // fallback) to use the fallback.
     if (isNull())
         return {};
-    return {QSize(16, 16), QSize(22, 22), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)};
+    return { QSize(16, 16), QSize(22, 22), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128),
+        QSize(256, 256) };
 }
 
 QString IconEngine::iconName()

@@ -12,8 +12,7 @@ class IconLoader;
  * icon for a name that resolves to nothing (while still reporting isNull()),
  * and a transparent picture for an empty name.
  */
-class IconEngine : public QIconEngine
-{
+class IconEngine : public QIconEngine {
 public:
     IconEngine(const QString &iconName, IconLoader *loader);
     ~IconEngine() override;

@@ -27,7 +27,7 @@ const QLatin1String Symbolic("-symbolic");
 
 QString stripExtension(const QString &name)
 {
-    for (const char *extension : {".png", ".xpm", ".svgz", ".svg"}) {
+    for (const char *extension : { ".png", ".xpm", ".svgz", ".svg" }) {
         if (name.endsWith(QLatin1String(extension)))
             return name.chopped(qsizetype(qstrlen(extension)));
     }
@@ -36,10 +36,9 @@ QString stripExtension(const QString &name)
 
 bool isMediaType(const QString &name)
 {
-    static const QStringList types{
-        QStringLiteral("text"),   QStringLiteral("application"), QStringLiteral("image"),     QStringLiteral("audio"),
-        QStringLiteral("inode"),  QStringLiteral("video"),       QStringLiteral("message"),   QStringLiteral("model"),
-        QStringLiteral("multipart"), QStringLiteral("x-content"), QStringLiteral("x-epoc")};
+    static const QStringList types { QStringLiteral("text"), QStringLiteral("application"), QStringLiteral("image"),
+        QStringLiteral("audio"), QStringLiteral("inode"), QStringLiteral("video"), QStringLiteral("message"),
+        QStringLiteral("model"), QStringLiteral("multipart"), QStringLiteral("x-content"), QStringLiteral("x-epoc") };
     return types.contains(name);
 }
 
@@ -136,8 +135,8 @@ void IconLoader::watchApplication()
     // First used off the GUI thread: move to the application's thread and
     // watch from there.
     moveToThread(app->thread());
-    QMetaObject::invokeMethod(this, [this] { QCoreApplication::instance()->installEventFilter(this); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { QCoreApplication::instance()->installEventFilter(this); }, Qt::QueuedConnection);
 }
 
 void IconLoader::readStatusColors()
@@ -241,7 +240,7 @@ IconLoader::Resolution IconLoader::lookupLocked(const QString &requested)
         return result;
 
     const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
-    result.path = findFile(fallbackPaths, name, {".png", ".svg", ".svgz", ".xpm"});
+    result.path = findFile(fallbackPaths, name, { ".png", ".svg", ".svgz", ".xpm" });
     if (result.found()) {
         result.name = name;
         return result;
@@ -255,10 +254,10 @@ IconLoader::Resolution IconLoader::lookupLocked(const QString &requested)
         const QMimeType mime = QMimeDatabase().mimeTypeForName(mimeName);
         const QString generic = mime.isValid() ? mime.genericIconName() : QString();
         if (!generic.isEmpty() && generic != name) {
-            result.name = findInThemesLocked({generic}, &result.theme);
+            result.name = findInThemesLocked({ generic }, &result.theme);
             if (result.found())
                 return result;
-            result.path = findFile(fallbackPaths, generic, {".png", ".svg", ".svgz", ".xpm"});
+            result.path = findFile(fallbackPaths, generic, { ".png", ".svg", ".svgz", ".xpm" });
             if (result.found()) {
                 result.name = generic;
                 return result;
@@ -271,7 +270,7 @@ IconLoader::Resolution IconLoader::lookupLocked(const QString &requested)
         legacyDirs.append(dir + QLatin1String("/icons"));
         legacyDirs.append(dir + QLatin1String("/pixmaps"));
     }
-    result.path = findFile(legacyDirs, name, {".png", ".svg", ".xpm"});
+    result.path = findFile(legacyDirs, name, { ".png", ".svg", ".xpm" });
     if (result.found())
         result.name = name;
     return result;

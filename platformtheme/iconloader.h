@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QPixmap>
 
-#include "icontheme_p.h"
 #include "iconrenderer_p.h"
+#include "icontheme_p.h"
 
 /*
  * The process-wide icon loader behind every IconEngine: the theme chain of
@@ -24,8 +24,7 @@
  * and the change handling run on the application's GUI thread; the object
  * lives there once an application object exists.
  */
-class IconLoader : public QObject
-{
+class IconLoader : public QObject {
     Q_OBJECT
 
 public:
@@ -69,9 +68,9 @@ private:
     IconLoader();
 
     struct Resolution {
-        QString name;        // icon name found in the theme chain
-        int theme = -1;      // index into m_chain, or -1 for a file outside themes
-        QString path;        // for files outside themes
+        QString name; // icon name found in the theme chain
+        int theme = -1; // index into m_chain, or -1 for a file outside themes
+        QString path; // for files outside themes
         QElapsedTimer checked;
         bool found() const { return theme >= 0 || !path.isEmpty(); }
     };

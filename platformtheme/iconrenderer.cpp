@@ -22,7 +22,7 @@ QString rule(QLatin1String cssClass, const QColor &color)
 QColor mix(const QColor &a, const QColor &b, double bias)
 {
     return QColor(qRound(a.red() * (1 - bias) + b.red() * bias), qRound(a.green() * (1 - bias) + b.green() * bias),
-                  qRound(a.blue() * (1 - bias) + b.blue() * bias));
+        qRound(a.blue() * (1 - bias) + b.blue() * bias));
 }
 
 QByteArray gunzip(const QByteArray &data)
@@ -111,7 +111,7 @@ QString IconColors::styleSheet(bool selected) const
 QString IconColors::key() const
 {
     QString key;
-    for (const QColor &color : {text, background, highlight, highlightedText, accent, positive, neutral, negative})
+    for (const QColor &color : { text, background, highlight, highlightedText, accent, positive, neutral, negative })
         key += color.name(QColor::HexRgb);
     return key;
 }

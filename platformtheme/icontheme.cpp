@@ -37,13 +37,13 @@ std::pair<int, int> pixelRange(const IconTheme::Directory &dir)
 {
     switch (dir.type) {
     case IconTheme::Directory::Fixed:
-        return {dir.size * dir.scale, dir.size * dir.scale};
+        return { dir.size * dir.scale, dir.size * dir.scale };
     case IconTheme::Directory::Scalable:
-        return {dir.minSize * dir.scale, dir.maxSize * dir.scale};
+        return { dir.minSize * dir.scale, dir.maxSize * dir.scale };
     case IconTheme::Directory::Threshold:
-        return {(dir.size - dir.threshold) * dir.scale, (dir.size + dir.threshold) * dir.scale};
+        return { (dir.size - dir.threshold) * dir.scale, (dir.size + dir.threshold) * dir.scale };
     }
-    return {0, 0};
+    return { 0, 0 };
 }
 
 } // namespace
@@ -77,12 +77,12 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
         return theme;
     theme.m_valid = true;
     theme.m_inherits = splitList(main->value(QStringLiteral("Inherits")));
-    theme.m_followsColorScheme =
-        main->value(QStringLiteral("FollowsColorScheme")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    theme.m_followsColorScheme
+        = main->value(QStringLiteral("FollowsColorScheme")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     const QString extensions = main->value(QStringLiteral("KDE-Extensions"));
-    theme.m_extensions = extensions.isEmpty()
-        ? QStringList{QStringLiteral(".png"), QStringLiteral(".svgz"), QStringLiteral(".svg"), QStringLiteral(".xpm")}
-        : splitList(extensions);
+    theme.m_extensions = extensions.isEmpty() ? QStringList { QStringLiteral(".png"), QStringLiteral(".svgz"),
+        QStringLiteral(".svg"), QStringLiteral(".xpm") }
+                                              : splitList(extensions);
 
     QStringList dirNames = splitList(main->value(QStringLiteral("Directories")))
         + splitList(main->value(QStringLiteral("ScaledDirectories")));

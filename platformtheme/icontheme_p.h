@@ -12,8 +12,7 @@
  *
  * A plain value; immutable after load(), so it can be shared between threads.
  */
-class IconTheme
-{
+class IconTheme {
 public:
     struct Directory {
         enum Type { Fixed, Scalable, Threshold };

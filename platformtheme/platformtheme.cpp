@@ -3,10 +3,15 @@
 #include "colorscheme.h"
 #include "configmanager.h"
 #include "configwatcher.h"
+#include "iconengine.h"
+#include "iconloader.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDynamicPropertyChangeEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
@@ -141,7 +146,7 @@ void PlatformTheme::applySettings()
 
         if (config->iconTheme != appliedIconTheme && !QIconLoader::instance()->hasUserTheme()) {
             QIconLoader::instance()->updateSystemTheme();
-            // An icon engine with a loader of its own refreshes it here too.
+            IconLoader::global()->newIconLoader();
         }
 
         QWindowSystemInterface::handleThemeChange();
@@ -257,6 +262,19 @@ void PlatformTheme::loadDialogTheme()
         qCDebug(logPlatformTheme) << "Using dialogs from" << value;
     else
         qCWarning(logPlatformTheme) << "Failed to load dialog theme" << value;
+}
+
+QIcon PlatformTheme::fileIcon(const QFileInfo &fileInfo, IconOptions iconOptions) const
+{
+    if (iconOptions.testFlag(DontUseCustomDirectoryIcons) && fileInfo.isDir())
+        return QIcon::fromTheme(QStringLiteral("inode-directory"));
+    const QMimeDatabase mimeDatabase;
+    return QIcon::fromTheme(mimeDatabase.mimeTypeForFile(fileInfo, QMimeDatabase::MatchDefault).iconName());
+}
+
+QIconEngine *PlatformTheme::createIconEngine(const QString &iconName) const
+{
+    return new IconEngine(iconName, IconLoader::global());
 }
 
 bool PlatformTheme::usePlatformNativeDialog(DialogType type) const

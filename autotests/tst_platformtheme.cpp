@@ -492,6 +492,92 @@ private Q_SLOTS:
         FINISH_CLEANLY(*first, {});
     }
 
+    void iconPaths_data()
+    {
+        // Paths are relative to a directory of the test; "-" leaves the
+        // variable unset. An expected entry ending in "?" is a system path,
+        // listed when it exists on this machine.
+        QTest::addColumn<QStringList>("directories");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("dataHome");
+        QTest::addColumn<QString>("dataDirs");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("nothing-exists-empty-list")
+            << QStringList { "home", "dh", "d1" } << QStringList() << QStringList() << "dh"
+            << "d1:d2" << QStringList();
+        QTest::newRow("xdg-defaults-system-directories")
+            << QStringList { "home/.local/share" } << QStringList() << QStringList() << "-"
+            << "-" << QStringList { "/usr/local/share/icons?", "/usr/share/icons?" };
+        QTest::newRow("home-icons-first-then-data-home")
+            << QStringList { "home/.icons", "dh/icons", "d1/icons" } << QStringList() << QStringList() << "dh"
+            << "d1" << QStringList { "home/.icons", "dh/icons", "d1/icons" };
+        QTest::newRow("repeated-locations-once-at-first-place")
+            << QStringList { "home", "dh/icons", "d1/icons", "d2/icons" } << QStringList() << QStringList() << "dh"
+            << "d1:dh:d2:d1" << QStringList { "dh/icons", "d1/icons", "d2/icons" };
+        QTest::newRow("regular-files-left-out") << QStringList { "home", "dh", "d2/icons" }
+                                                << QStringList { "home/.icons", "d1/icons" } << QStringList() << "dh"
+                                                << "d1:d2" << QStringList { "d2/icons" };
+        QTest::newRow("two-spellings-of-one-directory-both-kept")
+            << QStringList { "home", "dh", "d1/icons" } << QStringList() << QStringList { "d1link=d1" } << "dh"
+            << "d1:d1link" << QStringList { "d1/icons", "d1link/icons" };
+    }
+
+    // The icon search paths an application gets through the theme hint, for
+    // home and XDG data directories laid out by each row.
+    void iconPaths()
+    {
+        QFETCH(QStringList, directories);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, links);
+        QFETCH(QString, dataHome);
+        QFETCH(QString, dataDirs);
+        QFETCH(QStringList, expected);
+        QVERIFY(sandbox->writeConfig({}));
+
+        const QDir root(sandbox->path(QStringLiteral("paths")));
+        const auto absolute = [&](const QString &relative) { return root.filePath(relative); };
+        for (const QString &directory : std::as_const(directories))
+            QVERIFY(QDir().mkpath(absolute(directory)));
+        for (const QString &file : std::as_const(files)) {
+            QVERIFY(QDir().mkpath(QFileInfo(absolute(file)).path()));
+            QVERIFY(writeFile(absolute(file), "not a directory\n"));
+        }
+        for (const QString &link : std::as_const(links))
+            QVERIFY(QFile::link(link.section(QLatin1Char('='), 1), absolute(link.section(QLatin1Char('='), 0, 0))));
+
+        QProcessEnvironment env = sandbox->environment();
+        env.insert(QStringLiteral("HOME"), absolute(QStringLiteral("home")));
+        const auto setPath = [&](const QString &name, const QString &value) {
+            if (value == QLatin1String("-")) {
+                env.remove(name);
+                return;
+            }
+            QStringList paths;
+            for (const QString &part : value.split(QLatin1Char(':')))
+                paths.append(absolute(part));
+            env.insert(name, paths.join(QLatin1Char(':')));
+        };
+        setPath(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        setPath(QStringLiteral("XDG_DATA_DIRS"), dataDirs);
+
+        QStringList paths;
+        for (const QString &entry : std::as_const(expected)) {
+            if (!entry.endsWith(QLatin1Char('?')))
+                paths.append(absolute(entry));
+            else if (QFileInfo(entry.chopped(1)).isDir())
+                paths.append(entry.chopped(1));
+        }
+
+        QJsonObject state;
+        auto probe = start(&state, { QStringLiteral("--gui") }, env);
+        QCOMPARE(state.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
+        QCOMPARE(at(state, QStringLiteral("hints.") + QString::number(QPlatformTheme::IconThemeSearchPaths)).toString(),
+            Report::variantText(paths));
+        FINISH_CLEANLY(*probe, {});
+    }
+
     void pluginEntry_data()
     {
         QTest::addColumn<QString>("rules");

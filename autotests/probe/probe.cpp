@@ -10,6 +10,10 @@
 //   setprop VALUE     sets the application property KDE_COLOR_SCHEME_PATH
 //   unsetprop         removes it
 //   dialogs           asks the theme both dialog questions for every dialog type
+//   icon NAME SIZE    paints QIcon::fromTheme(NAME), made on first use and kept
+//                     for the process's lifetime, at SIZE pixels
+//   engines NAME      asks the platform theme twice for an engine for NAME
+//   fileicon PATH FLAGS  the platform theme's fileIcon() with these option flags
 //   quit              leaves the event loop; the exit status is 0
 // --create loads the platform theme plug-in file and calls create() for each
 // key, prints the results and exits.
@@ -21,13 +25,18 @@
 #include <QDebug>
 #include <QDynamicPropertyChangeEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
+#include <QMimeDatabase>
+#include <QPainter>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QProxyStyle>
@@ -38,6 +47,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -67,6 +77,51 @@ bool libraryLoaded(const QByteArray &name)
     if (!maps.open(QIODevice::ReadOnly))
         return false;
     return maps.readAll().contains("/" + name);
+}
+
+// What an icon looks like painted at size x size pixels: the pixel at the
+// centre, the most frequent fully opaque color ("ink") and the count of
+// pixels that are not fully transparent.
+QJsonObject paintedJson(const QIcon &icon, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        icon.paint(&painter, image.rect());
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> opaque;
+    int visible = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) > 0)
+                ++visible;
+            if (qAlpha(pixel) == 255)
+                ++opaque[pixel];
+        }
+    }
+    QJsonValue ink = QJsonValue::Null;
+    int inkCount = 0;
+    for (auto it = opaque.cbegin(); it != opaque.cend(); ++it) {
+        if (it.value() > inkCount) {
+            inkCount = it.value();
+            ink = QColor::fromRgba(it.key()).name(QColor::HexArgb);
+        }
+    }
+    return QJsonObject { { QStringLiteral("center"), image.pixelColor(size / 2, size / 2).name(QColor::HexArgb) },
+        { QStringLiteral("ink"), ink }, { QStringLiteral("visible"), visible } };
+}
+
+QJsonObject iconJson(const QIcon &icon, int size)
+{
+    QJsonObject result = paintedJson(icon, size);
+    result.insert(QStringLiteral("name"), icon.name());
+    result.insert(QStringLiteral("isNull"), icon.isNull());
+    result.insert(QStringLiteral("cacheKey"), QString::number(icon.cacheKey()));
+    result.insert(QStringLiteral("themeName"), QIcon::themeName());
+    return result;
 }
 
 class Probe : public QObject {
@@ -177,6 +232,26 @@ public:
         return QJsonObject { { QStringLiteral("use"), use }, { QStringLiteral("helper"), helper } };
     }
 
+    // Two engines for one name, each wrapped in an icon of its own.
+    static QJsonObject engines(const QString &name)
+    {
+        QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+        QIconEngine *first = theme->createIconEngine(name);
+        QIconEngine *second = theme->createIconEngine(name);
+        const bool distinct = first != second;
+        QJsonArray results;
+        for (QIconEngine *engine : { first, second }) {
+            if (!engine) {
+                results.append(QJsonValue::Null);
+                continue;
+            }
+            results.append(iconJson(QIcon(engine), 22));
+            if (!distinct)
+                break;
+        }
+        return QJsonObject { { QStringLiteral("distinct"), distinct }, { QStringLiteral("engines"), results } };
+    }
+
     void command(const QByteArray &line)
     {
         QJsonObject reply;
@@ -192,6 +267,26 @@ public:
             reply = state();
         } else if (line == "dialogs") {
             reply = dialogs();
+        } else if (line.startsWith("icon ")) {
+            // The name may be empty: "icon  22".
+            const QList<QByteArray> words = line.split(' ');
+            const QString name = QString::fromUtf8(words.value(1));
+            auto found = icons.find(name);
+            if (found == icons.end())
+                found = icons.emplace(name, QIcon::fromTheme(name)).first;
+            reply = iconJson(found->second, words.value(2).toInt());
+            // A second icon for the same name, as another part of an application would get it.
+            reply.insert(QStringLiteral("againCacheKey"), QString::number(QIcon::fromTheme(name).cacheKey()));
+        } else if (line.startsWith("engines ")) {
+            reply = engines(QString::fromUtf8(line.mid(8)));
+        } else if (line.startsWith("fileicon ")) {
+            const qsizetype space = line.lastIndexOf(' ');
+            const QFileInfo file(QString::fromUtf8(line.mid(9, space - 9)));
+            const auto options = QPlatformTheme::IconOptions(line.mid(space + 1).toInt());
+            reply = iconJson(QGuiApplicationPrivate::platformTheme()->fileIcon(file, options), 22);
+            const QString mimeIcon = QMimeDatabase().mimeTypeForFile(file).iconName();
+            reply.insert(QStringLiteral("mimeIconName"), mimeIcon);
+            reply.insert(QStringLiteral("fromTheme"), iconJson(QIcon::fromTheme(mimeIcon), 22));
         } else if (line == "quit") {
             QCoreApplication::quit();
             return;
@@ -232,6 +327,7 @@ private:
     } windowEvents;
     QPointer<QStyle> currentStyle;
     int styleGeneration = 0;
+    std::map<QString, QIcon> icons;
 };
 
 int createThemes(int argc, char **argv)

@@ -183,9 +183,17 @@ public:
         }
         if (!process.waitForFinished(30000) && process.state() != QProcess::NotRunning)
             return false;
-        const QString errors = QString::fromUtf8(process.readAllStandardError());
-        errorLines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        errorOutput += process.readAllStandardError();
+        errorLines = QString::fromUtf8(errorOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    // The complete lines written to standard error until now; finish() still sees them.
+    QStringList errorLinesSoFar()
+    {
+        errorOutput += process.readAllStandardError();
+        const qsizetype end = errorOutput.lastIndexOf('\n') + 1;
+        return QString::fromUtf8(errorOutput.left(end)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     QString exitDescription() const
@@ -198,6 +206,9 @@ public:
 
     QProcess process;
     QStringList errorLines;
+
+private:
+    QByteArray errorOutput;
 };
 
 // Finishes the child and checks that it exited with status 0 and wrote

@@ -1,11 +1,16 @@
 // A Qt application that reports what it sees of its platform theme, through
 // Qt's own interfaces only. Used by the tests as a child process.
 //
-//   lumora-probe [--gui] [--not-aware] [--app-name NAME] [--icon-theme NAME]
+//   lumora-probe [--gui] [--not-aware] [--app-name NAME] [--icon-theme NAME] [--report-applied]
 //   lumora-probe --create PLUGIN_FILE KEY...
 //
 // Normal mode prints {"reply":"ready",...state} once the event loop runs, then
-// answers commands read line by line from standard input:
+// answers commands read line by line from standard input. With
+// --report-applied it also prints, unasked, {"reply":"applied",...} each time
+// the window receives a theme-change event (the theme posts one to every
+// widget per settings pass): "pass" counts them, "time" is when it arrived in
+// milliseconds since the epoch, and the rest is what the application shows
+// then. Commands:
 //   state             the state below
 //   setprop VALUE     sets the application property KDE_COLOR_SCHEME_PATH
 //   unsetprop         removes it
@@ -46,7 +51,9 @@
 #include <QStyleHints>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -124,9 +131,15 @@ QJsonObject iconJson(const QIcon &icon, int size)
     return result;
 }
 
+double millisecondsSinceEpoch()
+{
+    using namespace std::chrono;
+    return double(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
+}
+
 class Probe : public QObject {
 public:
-    explicit Probe(QWidget *watchedWidget)
+    Probe(QWidget *watchedWidget, bool reportApplied)
         : window(watchedWidget)
     {
         QCoreApplication::instance()->installEventFilter(this);
@@ -134,6 +147,8 @@ public:
         // filter may see one event more than once.
         if (window)
             window->installEventFilter(&windowEvents);
+        if (reportApplied)
+            windowEvents.themeChanged = [this] { queueAppliedReport(); };
         atConstruction = propertyJson();
         atConstruction.insert(
             QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
@@ -197,6 +212,62 @@ public:
                 ? QJsonValue(qEnvironmentVariable("QT_QUICK_CONTROLS_STYLE"))
                 : QJsonValue(QJsonValue::Null));
         return s;
+    }
+
+    // What the application shows of the settings, kept small: every running
+    // probe builds it at the same moment after an edit.
+    QJsonObject appliedState()
+    {
+        // The theme's change notification is queued as a window system event;
+        // the application palette follows once it is handled.
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+        QJsonObject s;
+        const QFont appFont = QGuiApplication::font();
+        s.insert(QStringLiteral("font"), Report::font(&appFont));
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        s.insert(QStringLiteral("fixedFont"), Report::font(&fixed));
+        const QPalette appPalette = QGuiApplication::palette();
+        s.insert(QStringLiteral("palette"), Report::palette(&appPalette));
+        QJsonObject hints;
+        for (auto hint : { QPlatformTheme::CursorFlashTime, QPlatformTheme::MouseDoubleClickInterval,
+                 QPlatformTheme::ToolButtonStyle, QPlatformTheme::DialogButtonBoxLayout, QPlatformTheme::KeyboardScheme,
+                 QPlatformTheme::UiEffects, QPlatformTheme::WheelScrollLines,
+                 QPlatformTheme::ShowShortcutsInContextMenus, QPlatformTheme::ThemeHint(49) })
+            hints.insert(QString::number(hint), Report::variantText(theme->themeHint(hint)));
+        s.insert(QStringLiteral("hints"), hints);
+        const QStyleHints *styleHints = QGuiApplication::styleHints();
+        s.insert(QStringLiteral("styleHints"),
+            QJsonObject { { QStringLiteral("cursorFlashTime"), styleHints->cursorFlashTime() },
+                { QStringLiteral("mouseDoubleClickInterval"), styleHints->mouseDoubleClickInterval() },
+                { QStringLiteral("wheelScrollLines"), styleHints->wheelScrollLines() } });
+        s.insert(QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+        s.insert(QStringLiteral("property"), propertyJson());
+        QStyle *style = QApplication::style();
+        QJsonObject styleObject { { QStringLiteral("name"), style->objectName() },
+            { QStringLiteral("singleClick"), style->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick) != 0 } };
+        if (auto *proxy = qobject_cast<QProxyStyle *>(style))
+            styleObject.insert(
+                QStringLiteral("baseClass"), QLatin1String(proxy->baseStyle()->metaObject()->className()));
+        s.insert(QStringLiteral("style"), styleObject);
+        return s;
+    }
+
+    void queueAppliedReport()
+    {
+        const double time = millisecondsSinceEpoch();
+        const int pass = ++appliedPasses;
+        // Reported once the events of the pass are delivered.
+        QMetaObject::invokeMethod(
+            this,
+            [this, time, pass] {
+                QJsonObject report = appliedState();
+                report.insert(QStringLiteral("reply"), QStringLiteral("applied"));
+                report.insert(QStringLiteral("pass"), pass);
+                report.insert(QStringLiteral("time"), time);
+                emitLine(report);
+            },
+            Qt::QueuedConnection);
     }
 
     QJsonObject styleJson()
@@ -311,19 +382,23 @@ protected:
 private:
     QGenericUnixTheme reference;
     QPointer<QWidget> window;
+    int appliedPasses = 0;
     QJsonObject atConstruction;
     QJsonArray propertyEvents;
     struct EventCounter : QObject {
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::ThemeChange)
+            if (event->type() == QEvent::ThemeChange) {
                 ++themeChange;
-            else if (event->type() == QEvent::StyleChange)
+                if (themeChanged)
+                    themeChanged();
+            } else if (event->type() == QEvent::StyleChange)
                 ++styleChange;
             return false;
         }
         int themeChange = 0;
         int styleChange = 0;
+        std::function<void()> themeChanged;
     } windowEvents;
     QPointer<QStyle> currentStyle;
     int styleGeneration = 0;
@@ -365,6 +440,7 @@ int main(int argc, char **argv)
     bool widgets = true;
     const char *appName = nullptr;
     const char *iconTheme = nullptr;
+    bool reportApplied = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--create")
@@ -377,6 +453,8 @@ int main(int argc, char **argv)
             appName = argv[++i];
         else if (arg == "--icon-theme" && i + 1 < argc)
             iconTheme = argv[++i];
+        else if (arg == "--report-applied")
+            reportApplied = true;
     }
     if (appName)
         QCoreApplication::setApplicationName(QString::fromLocal8Bit(appName));
@@ -393,7 +471,7 @@ int main(int argc, char **argv)
         window = std::make_unique<QWidget>();
         new QWidget(window.get());
     }
-    Probe probe(window.get());
+    Probe probe(window.get(), reportApplied && widgets);
     if (window)
         window->installEventFilter(&probe);
 

@@ -79,8 +79,8 @@ void ConfigWatcher::tryRegister()
 
 void ConfigWatcher::connectToRemote()
 {
-    QDBusConnection::sessionBus().connect(serviceName, objectPath, interfaceName, QStringLiteral("configChanged"), this,
-                                          SLOT(onRemoteConfigChanged()));
+    QDBusConnection::sessionBus().connect(
+        serviceName, objectPath, interfaceName, QStringLiteral("configChanged"), this, SLOT(onRemoteConfigChanged()));
     qCInfo(logConfigWatcher) << "Connected to existing config watcher instance";
 }
 
@@ -94,8 +94,8 @@ void ConfigWatcher::onServiceUnregistered(const QString &)
     if (isOwner)
         return;
     qCInfo(logConfigWatcher) << "Config watcher instance unregistered, attempting to take over";
-    QDBusConnection::sessionBus().disconnect(serviceName, objectPath, interfaceName, QStringLiteral("configChanged"),
-                                             this, SLOT(onRemoteConfigChanged()));
+    QDBusConnection::sessionBus().disconnect(
+        serviceName, objectPath, interfaceName, QStringLiteral("configChanged"), this, SLOT(onRemoteConfigChanged()));
     tryRegister();
 }
 
@@ -111,23 +111,30 @@ void ConfigWatcher::setupFileWatching()
     if (serviceWatcher && !isOwner)
         return;
 
-    delete fileWatcher;
-    fileWatcher = new QFileSystemWatcher(this);
+    // The watch set is rebuilt in the same file system watcher: a new one
+    // would close the old inotify instance, and closing one waits for the
+    // kernel (milliseconds on a busy machine, at every change in the owner).
+    if (fileWatcher) {
+        const QStringList watched = fileWatcher->files() + fileWatcher->directories();
+        if (!watched.isEmpty())
+            fileWatcher->removePaths(watched);
+    } else {
+        fileWatcher = new QFileSystemWatcher(this);
+        connect(fileWatcher, &QFileSystemWatcher::fileChanged, this, &ConfigWatcher::onFileChanged);
+        connect(fileWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+            if (!QFileInfo::exists(configFilePath))
+                return;
+            if (!fileWatcher->files().contains(configFilePath))
+                fileWatcher->addPath(configFilePath);
+            debounceTimer->start();
+        });
+    }
     const bool watching = fileWatcher->addPath(configFilePath);
     qCInfo(logConfigWatcher) << "Watching config file:" << configFilePath << "(inotify:" << watching << ")";
 
     const QString directory = QFileInfo(configFilePath).absolutePath();
     if (directory != configFilePath)
         fileWatcher->addPath(directory);
-
-    connect(fileWatcher, &QFileSystemWatcher::fileChanged, this, &ConfigWatcher::onFileChanged);
-    connect(fileWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!QFileInfo::exists(configFilePath))
-            return;
-        if (!fileWatcher->files().contains(configFilePath))
-            fileWatcher->addPath(configFilePath);
-        debounceTimer->start();
-    });
 
     const QString colorScheme = configManager()->colorScheme;
     if (!colorScheme.isEmpty() && QFileInfo::exists(colorScheme)) {

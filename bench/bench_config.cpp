@@ -1,0 +1,79 @@
+// Time of one configuration load: the parser and key table on bytes in
+// memory (Lumora::loadFromBytes), and ConfigManager::loadFromPath, which also
+// reads the file. Each is measured on the shipped sample configuration and
+// on an empty one (every key takes its default).
+
+#include "configkeys_p.h"
+#include "configmanager.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QTemporaryDir *files = nullptr;
+
+QString configPath(const char *name)
+{
+    return files->filePath(QLatin1StringView(name));
+}
+
+QByteArray contents(const char *name)
+{
+    QFile file(configPath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void loadFromBytes(benchmark::State &state, const char *name)
+{
+    const QByteArray content = contents(name);
+    if (content.isEmpty()) {
+        state.SkipWithError("configuration not found");
+        return;
+    }
+    for (auto _ : state) {
+        ConfigManager record;
+        Lumora::loadFromBytes(record, content);
+        benchmark::DoNotOptimize(record);
+    }
+}
+
+void loadFromPath(benchmark::State &state, const char *name)
+{
+    const QString path = configPath(name);
+    for (auto _ : state) {
+        ConfigManager record;
+        record.loadFromPath(path);
+        benchmark::DoNotOptimize(record);
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(loadFromBytes, sample, "sample.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadFromBytes, empty, "empty.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadFromPath, sample, "sample.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadFromPath, empty, "empty.json")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir directory;
+    files = &directory;
+    QFile sample(QStringLiteral(LUMORA_SOURCE_DIR "/data/config.sample.json"));
+    QFile empty(configPath("empty.json"));
+    if (!directory.isValid() || !sample.copy(configPath("sample.json")) || !empty.open(QIODevice::WriteOnly)
+        || empty.write("{}\n") != 3)
+        return 1;
+    empty.close();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

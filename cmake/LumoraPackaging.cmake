@@ -1,6 +1,9 @@
 # Installation of the library and the plug-ins, and the Debian package.
 
 install(TARGETS lumora-common LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+if(TARGET lumora-svgrenderer)
+    install(TARGETS lumora-svgrenderer LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 # The platform theme plug-in, into the directory where Qt's factory looks
 # for it (the style installs itself, from style/).

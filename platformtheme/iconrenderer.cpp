@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
+#include <dlfcn.h>
 #include <zlib.h>
 
 #include <array>
@@ -47,21 +47,18 @@ QByteArray gunzip(const QByteArray &data)
     return status == Z_STREAM_END ? out : QByteArray();
 }
 
+// Qt Svg is loaded with the SVG renderer module on the first SVG icon, not
+// with the platform theme: most applications start without showing one.
 QImage renderSvg(const QByteArray &data, const QSize &size)
 {
-    QSvgRenderer renderer(data);
-    if (!renderer.isValid())
-        return {};
-    QSizeF natural = renderer.viewBoxF().size();
-    if (natural.isEmpty())
-        natural = renderer.defaultSize();
-    if (natural.isEmpty())
-        natural = size;
-    const QSize scaled = natural.scaled(size, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
-    QImage image(scaled, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), scaled));
+    using RenderSvg = void (*)(const QByteArray *, const QSize *, QImage *);
+    static const RenderSvg renderer = []() -> RenderSvg {
+        void *module = dlopen("liblumora-svgrenderer.so", RTLD_NOW | RTLD_LOCAL);
+        return module ? reinterpret_cast<RenderSvg>(dlsym(module, "lumoraRenderSvg")) : nullptr;
+    }();
+    QImage image;
+    if (renderer)
+        renderer(&data, &size, &image);
     return image;
 }
 

@@ -1,6 +1,6 @@
 // Time of one configuration load: the parser and key table on bytes in
 // memory (Lumora::loadFromBytes), and ConfigManager::loadFromPath, which also
-// reads the file. Each is measured on the shipped sample configuration and
+// reads the file. Each is measured on the shipped example configuration and
 // on an empty one (every key takes its default).
 
 #include "configkeys_p.h"
@@ -54,18 +54,18 @@ void loadFromPath(benchmark::State &state, const char *name)
 
 } // namespace
 
-BENCHMARK_CAPTURE(loadFromBytes, sample, "sample.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadFromBytes, example, "example.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(loadFromBytes, empty, "empty.json")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(loadFromPath, sample, "sample.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadFromPath, example, "example.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(loadFromPath, empty, "empty.json")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
     QTemporaryDir directory;
     files = &directory;
-    QFile sample(QStringLiteral(LUMORA_SOURCE_DIR "/data/config.sample.json"));
+    QFile example(QStringLiteral(LUMORA_SOURCE_DIR "/data/config.example.json.in"));
     QFile empty(configPath("empty.json"));
-    if (!directory.isValid() || !sample.copy(configPath("sample.json")) || !empty.open(QIODevice::WriteOnly)
+    if (!directory.isValid() || !example.copy(configPath("example.json")) || !empty.open(QIODevice::WriteOnly)
         || empty.write("{}\n") != 3)
         return 1;
     empty.close();

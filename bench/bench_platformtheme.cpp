@@ -1,6 +1,6 @@
 // The platform theme's hot functions, called the way Qt calls them: the
 // plug-in "lumora" is loaded by Qt's platform theme factory into a
-// QApplication (offscreen) with the sample configuration, and the benchmarks
+// QApplication (offscreen) with the example configuration, and the benchmarks
 // go through QGuiApplicationPrivate::platformTheme().
 //
 // themeHint() is asked constantly by Qt; IconThemeSearchPaths runs
@@ -75,11 +75,11 @@ int main(int argc, char **argv)
     for (const char *dir : { "config", "xdg" })
         QDir(empty.path()).mkpath(QLatin1StringView(dir));
     const QString config = empty.filePath(QStringLiteral("config.json"));
-    QFile sample(QStringLiteral(LUMORA_SOURCE_DIR "/data/config.sample.json"));
+    QFile sample(QStringLiteral(LUMORA_SOURCE_DIR "/data/config.example.json.in"));
     QFile output(config);
     if (!sample.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly))
         return 1;
-    output.write(sample.readAll().replace("~/.local/share/color-schemes/", LUMORA_SOURCE_DIR "/data/color-schemes/"));
+    output.write(sample.readAll().replace("@LUMORA_FULL_DATADIR@/", LUMORA_SOURCE_DIR "/data/"));
     output.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(empty.filePath(QStringLiteral("config"))));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(empty.filePath(QStringLiteral("xdg"))));

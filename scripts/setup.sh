@@ -14,6 +14,7 @@ packages=(
     xvfb xauth
     clang-14 libclang-rt-14-dev
     libbenchmark-dev
+    valgrind  # scripts/bench.sh: instruction counts and profiles
     dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
 )
 

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Runs every benchmark and writes the figures to docs/BENCHMARKS.md.
+#   scripts/bench.sh                   the full run (about 10 minutes on 2 cores)
+#   LUMORA_BENCH_QUICK=1 scripts/bench.sh   fewer repetitions, for trying it out
+#   LUMORA_BENCH_OUTPUT=FILE           write there instead of docs/BENCHMARKS.md
+# Benchmarks are not tests: nothing here passes or fails on a figure.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+build=${LUMORA_BUILD_DIR:-$top/build}
+output=${LUMORA_BENCH_OUTPUT:-$top/docs/BENCHMARKS.md}
+
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target lumora-platformtheme lumora-style lumoractl lumora-probe lumora-minimalapp \
+    bench_startup bench_live bench_config bench_colorscheme bench_platformtheme
+bin=$build/bin
+
+if [ -n "${LUMORA_BENCH_QUICK:-}" ]; then
+    startup_runs=10 edits=5 takeovers=2
+else
+    startup_runs=60 edits=20 takeovers=5
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/runtime" "$work/config" "$work/xdg"
+chmod 700 "$work/runtime"
+# The example configuration, naming the repository's color scheme.
+sed "s|@LUMORA_FULL_DATADIR@/|$top/data/|" "$top/data/config.example.json.in" >"$work/config.json"
+
+# Every program below sees only this set-up: the build's plug-ins, the
+# offscreen platform, the example configuration, no kdeglobals of the machine.
+export QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$build/plugins LUMORA_CONFIG=$work/config.json
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg
+unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_LOGGING_RULES QT_MESSAGE_PATTERN XDG_CURRENT_DESKTOP DESKTOP_SESSION
+
+report=$work/report.md
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+step() { echo "== $*" >&2; }
+
+# Google Benchmark's CSV output as a Markdown table.
+benchmark_table() {
+    echo "| benchmark | wall time | CPU time | iterations |"
+    echo "|---|---:|---:|---:|"
+    "$@" --benchmark_format=csv 2>/dev/null | awk -F, '
+        /^name,/ { started = 1; next }
+        started && NF >= 5 {
+            gsub(/"/, "", $1)
+            if ($9 == "true") { printf "| %s | skipped: %s | | |\n", $1, $10; next }
+            printf "| %s | %.3g %s | %.3g %s | %s |\n", $1, $3, $5, $4, $5, $2
+        }'
+}
+
+# Inclusive instructions of the functions Lumora's start-up goes through.
+callgrind_breakdown() {
+    local profile=$1
+    callgrind_annotate --inclusive=yes --threshold=100 "$profile" 2>/dev/null | awk '
+        function show(label, pattern) {
+            for (i = 1; i <= n; i++) if (index(names[i], pattern)) { printf "| %s | %.2f |\n", label, costs[i] / 1e6; return }
+        }
+        /^ *[0-9,]+ \(/ && !/=>/ {
+            cost = $1; gsub(/,/, "", cost); sub(/^ *[0-9,]+ \([ 0-9.]+%\) +/, ""); n++; names[n] = $0; costs[n] = cost
+        }
+        END {
+            print "| part of the start-up (inclusive) | instructions, millions |"
+            print "|---|---:|"
+            show("whole run", "PROGRAM TOTALS")
+            show("dynamic loader: `dlopen` of the plug-ins and the library", "dl_open_worker [")
+            show("platform theme factory: plug-in loaded and `PlatformTheme` constructed", "QPlatformThemeFactory::create(")
+            show("`PlatformTheme` constructor (first settings pass, configuration read)", "PlatformTheme::PlatformTheme() [")
+            show("`configManager()`: finding and loading the configuration", "configManager() [")
+            show("`PlatformTheme::applySettings` (both start-up passes)", "PlatformTheme::applySettings() [")
+            show("`Style::loadColorScheme` (once per pass)", "Style::loadColorScheme(")
+            show("style factory: style plug-in loaded, `lumora` style made", "QStyleFactory::create(QString const&) [")
+            show("`ConfigWatcher::instance()`: bus name, subscription (GUI thread)", "ConfigWatcher::instance() [")
+            show("threads started by the run (Qt D-Bus connection thread)", "start_thread [")
+        }'
+}
+
+{
+    echo "# Benchmarks"
+    echo
+    echo "Figures from one run of \`scripts/bench.sh\` (which writes this file). They are"
+    echo "distributions and ratios measured on a shared machine, not pass/fail tests."
+    echo
+    echo "- Measured: $(date -u '+%Y-%m-%d %H:%M UTC'), commit \`$(git -C "$top" rev-parse --short HEAD)\`"
+    echo "- Machine: $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')),"
+    echo "  $(free -g | awk '/^Mem:/ { print $2 }') GiB, Linux $(uname -r), Qt $(qtpaths6 --qt-version 2>/dev/null || echo '?')"
+    echo "- Load average (1, 5, 15 min) before the run: $load_before; the machine was"
+    echo "  shared with other builds and test runs, so wall times carry their noise."
+    echo "- Build: RelWithDebInfo; \`QT_QPA_PLATFORM=offscreen\`, plug-ins from the build"
+    echo "  (\`QT_PLUGIN_PATH\`), the example configuration \`data/config.example.json.in\` with"
+    echo "  the shipped \`LumoraDark.colors\`, a private session bus per benchmark."
+    echo
+    echo "Reproduce: \`scripts/bench.sh\` (\`LUMORA_BENCH_QUICK=1\` for a short run)."
+    echo
+} >"$report"
+
+step "start-up cost"
+{
+    echo "## 1. Start-up cost of a widget application"
+    echo
+    echo "\`bench/minimalapp\` (a \`QApplication\` that shows one widget and quits at the first"
+    echo "turn of its event loop) started $startup_runs times per variant, alternately with"
+    echo "\`QT_QPA_PLATFORMTHEME=lumora\` and with no platform theme set (Qt's offscreen"
+    echo "default). \`bench_startup\` spawns each run and reads its wall time, CPU time and"
+    echo "peak RSS (\`wait4\`); callgrind counts the instructions of one run per variant;"
+    echo "the shared objects are those mapped at exit (\`/proc/self/maps\`)."
+    echo "Target: at most +5 % time and +1 MiB."
+    echo
+    echo "### In a running session (another application owns the watch: the usual case)"
+    echo
+    dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalapp" --runs "$startup_runs" \
+        --callgrind "$work" --owner "$bin/lumoractl" 2>/dev/null
+    echo
+    echo "Where the instructions of the Lumora run go (callgrind, inclusive costs):"
+    echo
+    callgrind_breakdown "$work/callgrind.lumora.out"
+    echo
+    echo "### First application of the session (it becomes the owner and watches the file)"
+    echo
+    dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalapp" --runs "$startup_runs" 2>/dev/null
+    echo
+} >>"$report"
+
+step "edit to applied"
+{
+    echo "## 2. Edit to applied"
+    echo
+    echo "N \`lumora-probe\` applications (\`--report-applied\`) on a private bus; the file is"
+    echo "written in place $edits times, 0.6 s apart. Latency: from just before the write to"
+    echo "the moment each application's window receives the theme-change event of its"
+    echo "settings pass (clock of each process, ms since the epoch). Spread: last minus first"
+    echo "application of one edit. Includes the 250 ms debounce (a coarse Qt timer: it may"
+    echo "fire up to 5 % early). Target: p99 within 300 ms at N = 32, spread under 10 ms."
+    echo
+    echo "| N | edits | samples | p50 ms | p99 ms | max ms | spread p50 ms | spread p99 ms | spread max ms |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for n in 1 8 32; do
+        "$bin/bench_live" edit "$n" "$edits"
+    done
+    echo
+} >>"$report"
+
+step "take-over"
+{
+    echo "## 3. Take-over"
+    echo
+    echo "An owner and N followers (\`lumora-probe\`); the owner is killed with SIGKILL, $takeovers"
+    echo "times (a new follower replaces it each time). Times in ms, median / max: from the"
+    echo "kill to the bus reporting the name lost (\`dbus-monitor\`, NameOwnerChanged), from"
+    echo "there to the new owner's \"Registered config watcher on D-Bus\", logged after its"
+    echo "file watch is set up (\`QT_MESSAGE_PATTERN\` with the time, millisecond resolution),"
+    echo "and from the kill to that message. Target: under 50 ms after the name is lost."
+    echo
+    echo "| followers | kills | SIGKILL → name lost | name lost → new owner watching | SIGKILL → new owner watching |"
+    echo "|---:|---:|---:|---:|---:|"
+    for n in 8 32; do
+        "$bin/bench_live" takeover "$n" "$takeovers"
+    done
+    echo
+} >>"$report"
+
+step "hot functions"
+{
+    echo "## 4. Hot functions (Google Benchmark)"
+    echo
+    echo "One configuration load (\`bench_config\`: the parser on bytes, and"
+    echo "\`ConfigManager::loadFromPath\` with the file read):"
+    echo
+    benchmark_table "$bin/bench_config"
+    echo
+    echo "One color scheme palette build from a real scheme file (\`bench_colorscheme\`):"
+    echo
+    benchmark_table "$bin/bench_colorscheme"
+    echo
+    echo "The platform theme loaded by Qt from the plug-in into a \`QApplication\`"
+    echo "(\`bench_platformtheme\`): \`themeHint\`, \`iconPaths()\` (through the hint"
+    echo "\`IconThemeSearchPaths\`), and per configuration change the theme's settings pass"
+    echo "and its whole \`onConfigChanged\` with Qt's handling of the events it posts, in the"
+    echo "process that owns the watch:"
+    echo
+    benchmark_table dbus-run-session -- "$bin/bench_platformtheme"
+    echo
+} >>"$report"
+
+{
+    echo "Load average after the run: $(cut -d' ' -f1-3 /proc/loadavg)."
+    echo
+    cat "$top/docs/benchmark-notes.md"
+} >>"$report"
+
+mv "$report" "$output"
+echo "Wrote $output" >&2

@@ -196,7 +196,13 @@ int main(int argc, char **argv)
         const std::string program = lumoractl.toStdString();
         char *ownerArgv[] = { const_cast<char *>(program.c_str()), const_cast<char *>("watch"), nullptr };
         pid_t pid = 0;
-        if (posix_spawn(&pid, ownerArgv[0], nullptr, nullptr, ownerArgv, environ) != 0) {
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawn(&pid, ownerArgv[0], &quiet, nullptr, ownerArgv, environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (spawned != 0) {
             std::fprintf(stderr, "bench_startup: cannot start %s\n", ownerArgv[0]);
             return 1;
         }

@@ -52,28 +52,40 @@ benchmark_table() {
 }
 
 # Inclusive instructions of the functions Lumora's start-up goes through.
+# A function is matched by the end of its name, "file:function" without the
+# object callgrind_annotate may add; the largest entry counts.
 callgrind_breakdown() {
     local profile=$1
-    callgrind_annotate --inclusive=yes --threshold=100 "$profile" 2>/dev/null | awk '
-        function show(label, pattern) {
-            for (i = 1; i <= n; i++) if (index(names[i], pattern)) { printf "| %s | %.2f |\n", label, costs[i] / 1e6; return }
+    # Outside the repository, so that no source path resolves and splits a function.
+    (cd / && callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$profile" 2>/dev/null) | awk '
+        function show(label, suffix,    i, best, name) {
+            best = 0
+            for (i = 1; i <= n; i++) {
+                name = names[i]
+                if (substr(name, length(name) - length(suffix) + 1) == suffix && costs[i] + 0 > best)
+                    best = costs[i] + 0
+            }
+            printf "| %s | %.2f |\n", label, best / 1e6
         }
         /^ *[0-9,]+ \(/ && !/=>/ {
-            cost = $1; gsub(/,/, "", cost); sub(/^ *[0-9,]+ \([ 0-9.]+%\) +/, ""); n++; names[n] = $0; costs[n] = cost
+            cost = $1; gsub(/,/, "", cost)
+            sub(/^ *[0-9,]+ \([ 0-9.]+%\) +/, ""); sub(/ \[[^]]*\]$/, "")
+            n++; names[n] = $0; costs[n] = cost
         }
         END {
             print "| part of the start-up (inclusive) | instructions, millions |"
             print "|---|---:|"
             show("whole run", "PROGRAM TOTALS")
-            show("dynamic loader: `dlopen` of the plug-ins and the library", "dl_open_worker [")
-            show("platform theme factory: plug-in loaded and `PlatformTheme` constructed", "QPlatformThemeFactory::create(")
-            show("`PlatformTheme` constructor (first settings pass, configuration read)", "PlatformTheme::PlatformTheme() [")
-            show("`configManager()`: finding and loading the configuration", "configManager() [")
-            show("`PlatformTheme::applySettings` (both start-up passes)", "PlatformTheme::applySettings() [")
-            show("`Style::loadColorScheme` (once per pass)", "Style::loadColorScheme(")
-            show("style factory: style plug-in loaded, `lumora` style made", "QStyleFactory::create(QString const&) [")
-            show("`ConfigWatcher::instance()`: bus name, subscription (GUI thread)", "ConfigWatcher::instance() [")
-            show("threads started by the run (Qt D-Bus connection thread)", "start_thread [")
+            show("dynamic loader: `dlopen` of the plug-ins and the library", ":dl_open_worker")
+            show("platform theme factory: plug-in loaded and `PlatformTheme` constructed",
+                ":QPlatformThemeFactory::create(QString const&, QString const&)")
+            show("`PlatformTheme` constructor (first settings pass, configuration read)", ":PlatformTheme::PlatformTheme()")
+            show("`configManager()`: finding and loading the configuration", "configmanager.cpp:configManager()")
+            show("`PlatformTheme::applySettings` (both start-up passes)", ":PlatformTheme::applySettings()")
+            show("`Style::loadColorScheme` (once per pass)", ":Style::loadColorScheme(QString const&)")
+            show("style factory: style plug-in loaded, `lumora` style made", ":QStyleFactory::create(QString const&)")
+            show("`ConfigWatcher::instance()`: bus name, subscription (GUI thread)", ":ConfigWatcher::instance()")
+            show("threads started by the run (Qt D-Bus connection thread)", ":start_thread")
         }'
 }
 

@@ -494,29 +494,21 @@ void TestConfigWatcher::ownerGoesAway()
     else
         QVERIFY2(!released(), "a killed owner cannot give the name back; the bus drops it");
 
-    QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 12)), "the edit must be written");
-    for (const auto &follower : followers)
-        QVERIFY2(follower->waitForChanges(1), qPrintable(follower->name() + QStringLiteral(" must hear of the edit")));
-    QVERIFY2(!QTest::qWaitFor(
-                 [&] {
-                     return std::any_of(
-                         followers.begin(), followers.end(), [](const auto &f) { return f->changes().size() > 1; });
-                 },
-                 quietPeriod),
-        "one edit must reach each process once");
-
     // After a change every process rebuilds its watch set, as applications
-    // do; a follower must still hear of the next edit once, from the owner only.
-    QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 13)), "the edit must be written");
-    for (const auto &follower : followers)
-        QVERIFY2(follower->waitForChanges(2), qPrintable(follower->name() + QStringLiteral(" must hear of the edit")));
-    QVERIFY2(!QTest::qWaitFor(
-                 [&] {
-                     return std::any_of(
-                         followers.begin(), followers.end(), [](const auto &f) { return f->changes().size() > 2; });
-                 },
-                 quietPeriod),
-        "the second edit must reach each process once too");
+    // do; a follower must still hear of each edit once, from the owner only.
+    for (int edit = 1; edit <= 2; ++edit) {
+        QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 11 + edit)), "the edit must be written");
+        for (const auto &follower : followers)
+            QVERIFY2(follower->waitForChanges(edit),
+                qPrintable(follower->name() + QStringLiteral(" must hear of edit %1").arg(edit)));
+        QVERIFY2(!QTest::qWaitFor(
+                     [&] {
+                         return std::any_of(followers.begin(), followers.end(),
+                             [edit](const auto &f) { return f->changes().size() > edit; });
+                     },
+                     quietPeriod),
+            qPrintable(QStringLiteral("edit %1 must reach each process once").arg(edit)));
+    }
 
     for (const auto &follower : followers) {
         const QString failure = follower->stop(SIGTERM);

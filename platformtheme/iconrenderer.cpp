@@ -1,6 +1,9 @@
 #include "iconrenderer_p.h"
 
+#include "configmanager.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QXmlStreamReader>
@@ -48,12 +51,18 @@ QByteArray gunzip(const QByteArray &data)
 }
 
 // Qt Svg is loaded with the SVG renderer module on the first SVG icon, not
-// with the platform theme: most applications start without showing one.
+// with the platform theme: most applications start without showing one. The
+// module is built and installed beside liblumora-common.
 QImage renderSvg(const QByteArray &data, const QSize &size)
 {
     using RenderSvg = void (*)(const QByteArray *, const QSize *, QImage *);
     static const RenderSvg renderer = []() -> RenderSvg {
-        void *module = dlopen("liblumora-svgrenderer.so", RTLD_NOW | RTLD_LOCAL);
+        Dl_info library;
+        if (!dladdr(reinterpret_cast<void *>(&configManager), &library) || !library.dli_fname)
+            return nullptr;
+        const QString path = QFileInfo(QFile::decodeName(library.dli_fname)).absolutePath()
+            + QLatin1String("/liblumora-svgrenderer.so");
+        void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         return module ? reinterpret_cast<RenderSvg>(dlsym(module, "lumoraRenderSvg")) : nullptr;
     }();
     QImage image;

@@ -17,7 +17,11 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <cstring>
+#include <string>
+
 #include <dlfcn.h>
+#include <link.h>
 
 namespace {
 
@@ -33,6 +37,31 @@ QFont unixThemeFont(const QGenericUnixTheme &theme, QPlatformTheme::Font type)
     return font ? *font : QFont();
 }
 
+// The handle of a library the process has already loaded, found by its file
+// name among the loaded objects; null when it is not loaded. Unlike a bare
+// dlopen(RTLD_NOLOAD) of the name, this never searches the library path: in
+// a widget application, where Qt Quick is not loaded, that search costs dozens
+// of failed opens at every start.
+void *loadedLibrary(const char *fileName)
+{
+    struct Search {
+        const char *fileName;
+        std::string path;
+    } search { fileName, {} };
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *wanted = static_cast<Search *>(data);
+            const char *name = info->dlpi_name;
+            const char *slash = name ? std::strrchr(name, '/') : nullptr;
+            if (!slash || std::strcmp(slash + 1, wanted->fileName) != 0)
+                return 0;
+            wanted->path = name;
+            return 1;
+        },
+        &search);
+    return search.path.empty() ? nullptr : dlopen(search.path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+}
+
 // The plug-in does not link Qt Quick Controls: a widget application must not
 // pay for loading Qt Quick. Where the Controls library is already loaded, its
 // style setter is called directly. Where only QML is loaded so far (a QML
@@ -41,7 +70,7 @@ QFont unixThemeFont(const QGenericUnixTheme &theme, QPlatformTheme::Font type)
 // Without QML in the process nothing is done.
 bool setQuickStyle(const QString &name)
 {
-    if (void *controls = dlopen("libQt6QuickControls2.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+    if (void *controls = loadedLibrary("libQt6QuickControls2.so.6")) {
         using SetStyle = void (*)(const QString &);
         // QQuickStyle::setStyle(const QString &)
         const auto setStyle = reinterpret_cast<SetStyle>(dlsym(controls, "_ZN11QQuickStyle8setStyleERK7QString"));
@@ -50,7 +79,7 @@ bool setQuickStyle(const QString &name)
         dlclose(controls);
         return setStyle != nullptr;
     }
-    if (void *qml = dlopen("libQt6Qml.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+    if (void *qml = loadedLibrary("libQt6Qml.so.6")) {
         dlclose(qml);
         qputenv("QT_QUICK_CONTROLS_STYLE", name.toLocal8Bit());
         return true;

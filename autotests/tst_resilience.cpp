@@ -20,6 +20,8 @@ const QString loggingRules = QStringLiteral("lumora.configmanager.debug=true;lum
 
 const QString registeredLine = QStringLiteral("lumora.configwatcher: Registered config watcher on D-Bus");
 const QString connectedLine = QStringLiteral("lumora.configwatcher: Connected to existing config watcher instance");
+const QString takeOverLine
+    = QStringLiteral("lumora.configwatcher: Config watcher instance unregistered, attempting to take over");
 const QString changedLine = QStringLiteral("lumora.configwatcher: Config file changed, notifying listeners");
 const QString disabledLine
     = QStringLiteral("lumora.configwatcher: No config file path available, config watching disabled");
@@ -83,17 +85,18 @@ QByteArray fullConfigText(int fontSize, int cursorFlashTime, const QString &styl
 // The settings a test follows, as the application shows them.
 QByteArray shown(const QJsonObject &state)
 {
-    return QJsonDocument(QJsonObject { { QStringLiteral("fontSize"), at(state, QStringLiteral("font.pointSize")) },
-                             { QStringLiteral("cursorFlashTime"), at(state, QStringLiteral("styleHints.cursorFlashTime")) },
-                             { QStringLiteral("style"), at(state, QStringLiteral("style.baseClass")) } })
+    return QJsonDocument(
+        QJsonObject { { QStringLiteral("fontSize"), at(state, QStringLiteral("font.pointSize")) },
+            { QStringLiteral("cursorFlashTime"), at(state, QStringLiteral("styleHints.cursorFlashTime")) },
+            { QStringLiteral("style"), at(state, QStringLiteral("style.baseClass")) } })
         .toJson(QJsonDocument::Compact);
 }
 
 QByteArray settings(int fontSize, int cursorFlashTime, const char *styleClass)
 {
-    return QJsonDocument(QJsonObject { { QStringLiteral("fontSize"), fontSize },
-                             { QStringLiteral("cursorFlashTime"), cursorFlashTime },
-                             { QStringLiteral("style"), QLatin1String(styleClass) } })
+    return QJsonDocument(
+        QJsonObject { { QStringLiteral("fontSize"), fontSize }, { QStringLiteral("cursorFlashTime"), cursorFlashTime },
+            { QStringLiteral("style"), QLatin1String(styleClass) } })
         .toJson(QJsonDocument::Compact);
 }
 
@@ -226,7 +229,8 @@ private Q_SLOTS:
         QCOMPARE(shown(state), expected);
 
         if (poke) {
-            QVERIFY2(waitForLine(*app, registeredLine), qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
+            QVERIFY2(waitForLine(*app, registeredLine),
+                qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
             QVERIFY2(poke(), "the change must be made");
             QVERIFY2(waitForLine(*app, lines.last(), 2),
                 qPrintable(QStringLiteral("the change must be noticed and handled") + describe(*app)));
@@ -248,19 +252,19 @@ private Q_SLOTS:
 
         QJsonObject padded = configObject(fullConfig(17, 900, QStringLiteral("Fusion")));
         padded.insert(QStringLiteral("pad"), QString(10 * 1024 * 1024, QLatin1Char('x')));
-        QTest::newRow("ten-mebibytes-values-taken")
-            << QJsonDocument(padded).toJson(QJsonDocument::Compact) << settings(17, 900, "QFusionStyle") << QStringList();
+        QTest::newRow("ten-mebibytes-values-taken") << QJsonDocument(padded).toJson(QJsonDocument::Compact)
+                                                    << settings(17, 900, "QFusionStyle") << QStringList();
         QTest::newRow("invalid-utf8-previous-kept")
             << QByteArray(R"({"theme": {"style": "Fu)") + QByteArray::fromHex("fffe") + QByteArray(R"(sion"}})")
             << previous << QStringList { parseErrorLine(23, "invalid UTF8 string") };
         QTest::newRow("nul-bytes-previous-kept")
             << QByteArray(R"({"theme": {"style":)") + char(0) + QByteArray(R"( "Fusion"}})") << previous
             << QStringList { parseErrorLine(19, "illegal number") };
-        QTest::newRow("nested-10000-deep-previous-kept") << QByteArray(10000, '[') + QByteArray(10000, ']') << previous
-                                                         << QStringList { parseErrorLine(1025, "too deeply nested document") };
-        QTest::newRow("number-1e400-previous-kept")
-            << QByteArray(R"({"theme": {"font": {"size": 1e400}}})") << previous
-            << QStringList { parseErrorLine(33, "illegal number") };
+        QTest::newRow("nested-10000-deep-previous-kept")
+            << QByteArray(10000, '[') + QByteArray(10000, ']') << previous
+            << QStringList { parseErrorLine(1025, "too deeply nested document") };
+        QTest::newRow("number-1e400-previous-kept") << QByteArray(R"({"theme": {"font": {"size": 1e400}}})") << previous
+                                                    << QStringList { parseErrorLine(33, "illegal number") };
         QTest::newRow("whole-numbers-beyond-int-defaults")
             << QJsonDocument(configObject(fullConfig(1e10, 1e308, QStringLiteral("Fusion")))).toJson()
             << settings(11, 1000, "QFusionStyle")
@@ -285,7 +289,8 @@ private Q_SLOTS:
         QVERIFY2(state.value(QStringLiteral("reply")) == QLatin1String("ready"),
             qPrintable(QStringLiteral("the application must start") + describe(*app)));
         QCOMPARE(shown(state), settings(13, 700, "QWindowsStyle"));
-        QVERIFY2(waitForLine(*app, registeredLine), qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
+        QVERIFY2(
+            waitForLine(*app, registeredLine), qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
 
         QVERIFY2(saveFile(path, content), "the bad content must be saved");
         QVERIFY2(waitForLine(*app, watchingLine(path), 2),
@@ -322,11 +327,10 @@ private Q_SLOTS:
         const qsizetype view = colors.indexOf("[Colors:View]");
         QTest::newRow("ten-mebibytes-read-through")
             << QByteArray("file") << colors.left(view) + comments + colors.mid(view) << true;
-        QTest::newRow("lines-of-one-mebibyte-read-through")
-            << QByteArray("file")
-            << "[Colors:Window]\nForegroundNormal=" + QByteArray(1024 * 1024, '7') + '\n' + QByteArray(1024 * 1024, 'j')
-                + '\n' + colors
-            << true;
+        QTest::newRow("lines-of-one-mebibyte-read-through") << QByteArray("file")
+                                                            << "[Colors:Window]\nForegroundNormal="
+                + QByteArray(1024 * 1024, '7') + '\n' + QByteArray(1024 * 1024, 'j') + '\n' + colors
+                                                            << true;
     }
 
     void badColorScheme()
@@ -357,11 +361,13 @@ private Q_SLOTS:
         QVERIFY2(state.value(QStringLiteral("reply")) == QLatin1String("ready"),
             qPrintable(QStringLiteral("the application must start") + describe(*app)));
         QCOMPARE(at(state, QStringLiteral("themePalette")), reference);
-        QCOMPARE(at(state, QStringLiteral("palette.Active:Window")), reference.toObject().value(QStringLiteral("Active:Window")));
+        QCOMPARE(at(state, QStringLiteral("palette.Active:Window")),
+            reference.toObject().value(QStringLiteral("Active:Window")));
         QCOMPARE(shown(state), settings(13, 700, "QWindowsStyle"));
 
         // A change reads the scheme again.
-        QVERIFY2(waitForLine(*app, registeredLine), qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
+        QVERIFY2(
+            waitForLine(*app, registeredLine), qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
         QVERIFY2(saveFile(path, config), "the configuration must be saved again");
         QVERIFY2(waitForLine(*app, schemeLine(scheme), 2),
             qPrintable(QStringLiteral("the change must be noticed and handled") + describe(*app)));
@@ -372,6 +378,32 @@ private Q_SLOTS:
         FINISH_CLEANLY(*app,
             QStringList({ watchingLine(path), schemeLine(scheme), registeredLine, changedLine, watchingLine(path),
                 schemeLine(scheme) }));
+    }
+
+    // The owner quits, and the other applications quit one after the other
+    // while they are still handing the name on among themselves.
+    void quitWhileNameChangesHands()
+    {
+        const QString path = sandbox->configPath();
+        QVERIFY(writeFile(path, fullConfigText(13, 700, QStringLiteral("Windows"))));
+        QJsonObject state;
+        std::vector<std::unique_ptr<ChildApp>> apps;
+        for (int i = 0; i < 10; ++i) {
+            apps.push_back(startProbe(environment(path), {}, &state));
+            ChildApp &app = *apps.back();
+            QVERIFY2(state.value(QStringLiteral("reply")) == QLatin1String("ready"),
+                qPrintable(QStringLiteral("the application must start") + describe(app)));
+            QVERIFY2(waitForLine(app, i == 0 ? registeredLine : connectedLine),
+                qPrintable(QStringLiteral("the application must take its role") + describe(app)));
+        }
+
+        const QStringList roleLines { watchingLine(path), registeredLine, connectedLine, takeOverLine };
+        for (const auto &app : apps) {
+            QVERIFY2(app->finish(),
+                qPrintable(QStringLiteral("the application did not exit cleanly: ") + app->exitDescription()));
+            for (const QString &line : std::as_const(app->errorLines))
+                QVERIFY2(roleLines.contains(line), qPrintable(QStringLiteral("unexpected line: ") + line));
+        }
     }
 
     // The bus daemon dies under three running applications. They keep their

@@ -27,7 +27,8 @@ const QString serviceName = QStringLiteral("org.lumora.ConfigWatcher");
 // Each line names its type, so that a warning cannot pass for an info message.
 const QString messagePattern = QStringLiteral("%{type} %{if-category}%{category}: %{endif}%{message}");
 const QString registeredLine = QStringLiteral("info lumora.configwatcher: Registered config watcher on D-Bus");
-const QString connectedLine = QStringLiteral("info lumora.configwatcher: Connected to existing config watcher instance");
+const QString connectedLine
+    = QStringLiteral("info lumora.configwatcher: Connected to existing config watcher instance");
 const QString takeOverLine
     = QStringLiteral("info lumora.configwatcher: Config watcher instance unregistered, attempting to take over");
 const QString changedLine = QStringLiteral("info lumora.configwatcher: Config file changed, notifying listeners");
@@ -45,10 +46,9 @@ constexpr Save saves[] = { Save::InPlace, Save::TruncateThenWrite, Save::RenameO
 
 QByteArray configText(const QString &scheme, int fontSize, int cursorFlashTime, const QString &style)
 {
-    return QJsonDocument(configObject({ { QStringLiteral("theme.colorScheme"), scheme },
-                             { QStringLiteral("theme.font.size"), fontSize },
-                             { QStringLiteral("misc.cursorFlashTime"), cursorFlashTime },
-                             { QStringLiteral("theme.style"), style } }))
+    return QJsonDocument(
+        configObject({ { QStringLiteral("theme.colorScheme"), scheme }, { QStringLiteral("theme.font.size"), fontSize },
+            { QStringLiteral("misc.cursorFlashTime"), cursorFlashTime }, { QStringLiteral("theme.style"), style } }))
         .toJson();
 }
 
@@ -255,17 +255,17 @@ void TestStress::session()
             ++savesMade;
             const int flashTime = 500 + savesMade;
             const QString style = savesMade % 2 ? QStringLiteral("Windows") : QStringLiteral("Fusion");
-            QVERIFY2(save(kind, config, configText(scheme, 8 + savesMade % 16, flashTime, style)),
-                "the file must be saved");
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             return std::all_of(running.begin(), running.end(), [&](Application &app) {
-                                 return at(app.child->request("state"), QStringLiteral("styleHints.cursorFlashTime"))
-                                            .toInt()
-                                     == flashTime;
-                             });
-                         },
-                         deadline),
+            QVERIFY2(
+                save(kind, config, configText(scheme, 8 + savesMade % 16, flashTime, style)), "the file must be saved");
+            QVERIFY2(
+                QTest::qWaitFor(
+                    [&] {
+                        return std::all_of(running.begin(), running.end(), [&](Application &app) {
+                            return at(app.child->request("state"), QStringLiteral("styleHints.cursorFlashTime")).toInt()
+                                == flashTime;
+                        });
+                    },
+                    deadline),
                 qPrintable(QStringLiteral("round %1, save %2: every application must show the saved settings")
                                .arg(round)
                                .arg(savesMade)));
@@ -306,20 +306,30 @@ void TestStress::session()
     }
 
     for (Application &app : running)
-        QVERIFY2(app.child->finish(), qPrintable(QStringLiteral("application %1 did not exit cleanly: ").arg(app.pid)
-                                          + app.child->exitDescription()));
+        app.child->finish();
     for (std::vector<Application> *group : { &running, &killed }) {
         for (Application &app : *group) {
             app.child->finish(false);
-            for (const QString &line : std::as_const(app.child->errorLines))
-                QVERIFY2(allowedLines.contains(line),
-                    qPrintable(QStringLiteral("application %1 wrote: ").arg(app.pid) + line));
+            QStringList unexpected;
+            for (const QString &line : std::as_const(app.child->errorLines)) {
+                if (!allowedLines.contains(line))
+                    unexpected << line;
+            }
+            // In full: a failure message is cut short, a sanitizer's report is long.
+            if (!unexpected.isEmpty())
+                qInfo().noquote() << "application" << app.pid << "wrote:\n" + unexpected.join(QLatin1Char('\n'));
+            QVERIFY2(unexpected.isEmpty(),
+                qPrintable(QStringLiteral("application %1 wrote: ").arg(app.pid) + unexpected.value(0)));
         }
+    }
+    for (Application &app : running) {
+        QVERIFY2(app.child->process.exitStatus() == QProcess::NormalExit && app.child->process.exitCode() == 0,
+            qPrintable(
+                QStringLiteral("application %1 did not exit cleanly: ").arg(app.pid) + app.child->exitDescription()));
     }
 
     qInfo("%d applications at a time, %d in all; %d owners killed (%s); %d saves (%d ways, between each two kills); "
-          "notifications expected %lld, "
-          "received %lld",
+          "notifications expected %lld, received %lld",
         applicationCount, int(running.size() + killed.size()), kills, qPrintable(owners.join(QLatin1Char(' '))),
         savesMade, int(std::size(saves)), qlonglong(expectedTotal), qlonglong(receivedTotal));
 }

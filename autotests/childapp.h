@@ -38,6 +38,12 @@ public:
         daemon.waitForFinished(10000);
     }
     bool isValid() const { return !address.isEmpty(); }
+    // Ends the daemon abruptly, as a crash would: every client loses its connection.
+    void kill()
+    {
+        daemon.kill();
+        daemon.waitForFinished(10000);
+    }
 
     QString address;
 

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMetaEnum>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +121,9 @@ private slots:
 
     void specialFilesReadAsMissing_data();
     void specialFilesReadAsMissing();
+
+    void hostileContent_data();
+    void hostileContent();
 
     void statusColors_data();
     void statusColors();
@@ -503,6 +507,49 @@ void TestColorScheme::specialFilesReadAsMissing()
 
     QCOMPARE(palette, Style::loadColorScheme(dir.filePath(u"absent.colors"_s)));
     QCOMPARE(hex(palette.color(QPalette::Active, QPalette::Window)), u"#ff0b0b0b"_s);
+}
+
+void TestColorScheme::hostileContent_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("fileColors"); // false: the palette of a missing file
+
+    QByteArray garbage(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(20240611);
+    for (char &byte : garbage)
+        byte = char(generator.bounded(256));
+    const QByteArray window = "[Colors:Window]\nBackgroundNormal=1,2,3\n";
+    const QByteArray view = "[Colors:View]\nBackgroundNormal=4,5,6\n";
+    QByteArray comments;
+    while (comments.size() < 10 * 1024 * 1024)
+        comments += "# " + QByteArray(61, '-') + '\n';
+
+    QTest::newRow("binary-garbage-as-missing") << garbage << false;
+    QTest::newRow("empty-as-missing") << QByteArray() << false;
+    QTest::newRow("ten-mebibytes-read-to-the-end") << window + comments + view << true;
+    QTest::newRow("lines-of-one-mebibyte-lines-after-read") << window
+            + "ForegroundNormal=" + QByteArray(1024 * 1024, '7') + '\n' + QByteArray(1024 * 1024, 'j') + '\n'
+            + view << true;
+}
+
+void TestColorScheme::hostileContent()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, fileColors);
+
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), "cannot create a temporary directory");
+    const QString path = dir.filePath(u"hostile.colors"_s);
+    writeFile(path, content);
+
+    const QPalette palette = Style::loadColorScheme(path);
+    const QPalette missing = Style::loadColorScheme(m_missingPath);
+    if (!fileColors) {
+        QCOMPARE(palette, missing);
+        return;
+    }
+    QCOMPARE(hex(palette.color(QPalette::Active, QPalette::Window)), u"#ff010203"_s);
+    QCOMPARE(hex(palette.color(QPalette::Active, QPalette::Base)), u"#ff040506"_s);
 }
 
 void TestColorScheme::statusColors_data()

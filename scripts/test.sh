@@ -11,10 +11,8 @@ build_options=()
 if [ "${1:-}" = "--sanitize" ]; then
     shift
     export LUMORA_BUILD_DIR=${LUMORA_BUILD_DIR:-$top/build-asan}
+    # The sanitizer options are part of each test's environment (autotests/CMakeLists.txt).
     build_options=(-DLUMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    export LSAN_OPTIONS=suppressions=$top/autotests/lsan.supp:print_suppressions=0
 fi
 "$top/scripts/build.sh" "${build_options[@]}"
 build=${LUMORA_BUILD_DIR:-$top/build}

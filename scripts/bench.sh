@@ -23,7 +23,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime" "$work/config" "$work/xdg"
+mkdir -p "$work/runtime" "$work/config" "$work/xdg" "$work/xcb"
 chmod 700 "$work/runtime"
 # The example configuration, naming the repository's color scheme.
 sed "s|@LUMORA_FULL_DATADIR@/|$top/data/|" "$top/data/config.example.json.in" >"$work/config.json"
@@ -51,41 +51,54 @@ benchmark_table() {
         }'
 }
 
-# Inclusive instructions of the functions Lumora's start-up goes through.
-# A function is matched by the end of its name, "file:function" without the
+# Inclusive instructions of the functions Lumora's start-up goes through, in
+# the run without a platform theme and in the run with Lumora (the directory
+# holds bench_startup's callgrind.none.out and callgrind.lumora.out). A
+# function is matched by the end of its name, "file:function" without the
 # object callgrind_annotate may add; the largest entry counts.
 callgrind_breakdown() {
-    local profile=$1
-    # Outside the repository, so that no source path resolves and splits a function.
-    (cd / && callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$profile" 2>/dev/null) | awk '
-        function show(label, suffix,    i, best, name) {
-            best = 0
-            for (i = 1; i <= n; i++) {
-                name = names[i]
-                if (substr(name, length(name) - length(suffix) + 1) == suffix && costs[i] + 0 > best)
-                    best = costs[i] + 0
+    local directory=$1 variant
+    for variant in none lumora; do
+        # Outside the repository, so that no source path resolves and splits a function.
+        (cd / && callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$directory/callgrind.$variant.out" \
+            2>/dev/null) | sed "s/^/$variant /"
+    done | awk '
+        function show(label, suffix,    v, i, best, name, cost) {
+            for (v = 0; v < 2; v++) {
+                best[v] = 0
+                for (i = 1; i <= n[v]; i++) {
+                    name = names[v, i]
+                    if (substr(name, length(name) - length(suffix) + 1) == suffix && costs[v, i] + 0 > best[v])
+                        best[v] = costs[v, i] + 0
+                }
             }
-            printf "| %s | %.2f |\n", label, best / 1e6
+            printf "| %s | %.2f | %.2f | %+.2f |\n", label, best[0] / 1e6, best[1] / 1e6, (best[1] - best[0]) / 1e6
+        }
+        {
+            v = $1 == "lumora"
+            sub(/^[a-z]+ /, "")
         }
         /^ *[0-9,]+ \(/ && !/=>/ {
             cost = $1; gsub(/,/, "", cost)
             sub(/^ *[0-9,]+ \([ 0-9.]+%\) +/, ""); sub(/ \[[^]]*\]$/, "")
-            n++; names[n] = $0; costs[n] = cost
+            n[v]++; names[v, n[v]] = $0; costs[v, n[v]] = cost
         }
         END {
-            print "| part of the start-up (inclusive) | instructions, millions |"
-            print "|---|---:|"
+            print "| part of the start-up (inclusive), instructions in millions | no platform theme | Lumora | difference |"
+            print "|---|---:|---:|---:|"
             show("whole run", "PROGRAM TOTALS")
-            show("dynamic loader: `dlopen` of the plug-ins and the library", ":dl_open_worker")
+            show("dynamic loader: `dlopen` (Qt'"'"'s plug-ins; with Lumora also its plug-ins and library)", ":dl_open_worker")
             show("platform theme factory: plug-in loaded and `PlatformTheme` constructed",
                 ":QPlatformThemeFactory::create(QString const&, QString const&)")
             show("`PlatformTheme` constructor (first settings pass, configuration read)", ":PlatformTheme::PlatformTheme()")
             show("`configManager()`: finding and loading the configuration", "configmanager.cpp:configManager()")
             show("`PlatformTheme::applySettings` (both start-up passes)", ":PlatformTheme::applySettings()")
             show("`Style::loadColorScheme` (once per pass)", ":Style::loadColorScheme(QString const&)")
-            show("style factory: style plug-in loaded, `lumora` style made", ":QStyleFactory::create(QString const&)")
+            show("style factory: the style plug-in loaded, `lumora` style made (without: Fusion)",
+                ":QStyleFactory::create(QString const&)")
             show("`ConfigWatcher::instance()`: bus name, subscription (GUI thread)", ":ConfigWatcher::instance()")
-            show("threads started by the run (Qt D-Bus connection thread)", ":start_thread")
+            show("threads (Qt D-Bus connection thread; on xcb also its event reader)", ":start_thread")
+            show("`~QApplication` (on offscreen: Qt loads fontconfig only to free it)", ":QApplication::~QApplication()")
         }'
 }
 
@@ -127,11 +140,32 @@ step "start-up cost"
     echo
     echo "Where the instructions of the Lumora run go (callgrind, inclusive costs):"
     echo
-    callgrind_breakdown "$work/callgrind.lumora.out"
+    callgrind_breakdown "$work"
     echo
     echo "### First application of the session (it becomes the owner and watches the file)"
     echo
     dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalapp" --runs "$startup_runs" 2>/dev/null
+    echo
+    echo "### On an X11 display (Xvfb, Qt's xcb platform), another application owning the watch"
+    echo
+    echo "The platform of a desktop session. Qt's xcb platform connects to the session bus"
+    echo "itself (its accessibility bridge asks the bus for the AT-SPI address), so every"
+    echo "application there already has Qt D-Bus and its connection thread; the offscreen"
+    echo "platform above has neither, and a second thread also makes every later \`malloc\`"
+    echo "and \`free\` of that process take glibc's locking path."
+    echo
+    display=:$((90 + RANDOM % 400))
+    Xvfb "$display" -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    sleep 1
+    DISPLAY=$display QT_QPA_PLATFORM=xcb dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalapp" \
+        --runs "$startup_runs" --callgrind "$work/xcb" --owner "$bin/lumoractl" 2>/dev/null
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+    echo
+    echo "Where the instructions of the Lumora run go on xcb (callgrind, inclusive costs):"
+    echo
+    callgrind_breakdown "$work/xcb"
     echo
 } >>"$report"
 

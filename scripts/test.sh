@@ -12,7 +12,8 @@ if [ "${1:-}" = "--sanitize" ]; then
     shift
     export LUMORA_BUILD_DIR=${LUMORA_BUILD_DIR:-$top/build-asan}
     # The sanitizer options are part of each test's environment (autotests/CMakeLists.txt).
-    build_options=(-DLUMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+    # The benchmarks measure the ordinary build; they are left out here.
+    build_options=(-DLUMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DLUMORA_BUILD_BENCHMARKS=OFF)
 fi
 "$top/scripts/build.sh" "${build_options[@]}"
 build=${LUMORA_BUILD_DIR:-$top/build}

@@ -2,11 +2,25 @@
 
 #include "childapp.h"
 #include "colorscheme.h"
+#include "messagecapture.h"
 #include "probe/report.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 // Reading the probe's reports, and color scheme files for the tests.
+
+// Empty XDG configuration directories for the test process and every
+// application it starts, for the whole run: the reference palettes built here
+// and the applications' palettes must not be merged with this machine's
+// kdeglobals. For the test class's initMain().
+inline void useEmptyConfigDirectories()
+{
+    static QTemporaryDir empty;
+    static EnvironmentGuard guard;
+    guard.set("XDG_CONFIG_HOME", empty.filePath(QStringLiteral("config")).toLocal8Bit());
+    guard.set("XDG_CONFIG_DIRS", empty.filePath(QStringLiteral("xdg")).toLocal8Bit());
+}
 
 inline QString probeProgram()
 {

@@ -57,15 +57,7 @@ public:
     enum class Save { InPlace, RenameOver, SymlinkSwap, ThreeQuickSaves, SchemeFileRewritten };
     Q_ENUM(Save)
 
-    // Color scheme files read here for reference palettes must not be merged
-    // with this machine's kdeglobals.
-    static void initMain()
-    {
-        static QTemporaryDir empty;
-        static EnvironmentGuard guard;
-        guard.set("XDG_CONFIG_HOME", empty.filePath(QStringLiteral("config")).toLocal8Bit());
-        guard.set("XDG_CONFIG_DIRS", empty.filePath(QStringLiteral("xdg")).toLocal8Bit());
-    }
+    static void initMain() { useEmptyConfigDirectories(); }
 
 private Q_SLOTS:
     void initTestCase();

@@ -31,15 +31,7 @@ class TestPlatformTheme : public QObject {
     Q_OBJECT
 
 public:
-    // The color scheme files that the test process reads for reference
-    // palettes must not be merged with this machine's kdeglobals.
-    static void initMain()
-    {
-        static QTemporaryDir empty;
-        static EnvironmentGuard guard;
-        guard.set("XDG_CONFIG_HOME", empty.filePath(QStringLiteral("config")).toLocal8Bit());
-        guard.set("XDG_CONFIG_DIRS", empty.filePath(QStringLiteral("xdg")).toLocal8Bit());
-    }
+    static void initMain() { useEmptyConfigDirectories(); }
 
 private:
     std::unique_ptr<TestSandbox> sandbox;

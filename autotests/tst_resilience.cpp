@@ -125,15 +125,7 @@ class TestResilience : public QObject {
     Q_OBJECT
 
 public:
-    // The reference palettes this process builds must not be merged with
-    // this machine's kdeglobals; the applications have empty XDG directories too.
-    static void initMain()
-    {
-        static QTemporaryDir empty;
-        static EnvironmentGuard guard;
-        guard.set("XDG_CONFIG_HOME", empty.filePath(QStringLiteral("config")).toLocal8Bit());
-        guard.set("XDG_CONFIG_DIRS", empty.filePath(QStringLiteral("xdg")).toLocal8Bit());
-    }
+    static void initMain() { useEmptyConfigDirectories(); }
 
 private:
     std::unique_ptr<TestSandbox> sandbox;

@@ -147,12 +147,7 @@ class TestStress : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        static QTemporaryDir empty;
-        qputenv("XDG_CONFIG_HOME", empty.filePath(QStringLiteral("config")).toLocal8Bit());
-        qputenv("XDG_CONFIG_DIRS", empty.filePath(QStringLiteral("xdg")).toLocal8Bit());
-    }
+    static void initMain() { useEmptyConfigDirectories(); }
 
 private Q_SLOTS:
     void session();

@@ -40,15 +40,7 @@ class TestThemeIcons : public QObject {
     Q_OBJECT
 
 public:
-    // The scheme files read here for reference colors must not be merged
-    // with this machine's kdeglobals.
-    static void initMain()
-    {
-        static QTemporaryDir empty;
-        static EnvironmentGuard guard;
-        guard.set("XDG_CONFIG_HOME", empty.filePath(QStringLiteral("config")).toLocal8Bit());
-        guard.set("XDG_CONFIG_DIRS", empty.filePath(QStringLiteral("xdg")).toLocal8Bit());
-    }
+    static void initMain() { useEmptyConfigDirectories(); }
 
 private:
     std::unique_ptr<TestSandbox> sandbox;

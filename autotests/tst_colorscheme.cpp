@@ -118,6 +118,7 @@ private slots:
     void iniSyntax();
 
     void editedFileIsReadAgain();
+    void editedKdeglobalsIsReadAgain();
 
     void specialFilesReadAsMissing_data();
     void specialFilesReadAsMissing();
@@ -451,6 +452,29 @@ void TestColorScheme::editedFileIsReadAgain()
     const QPalette second = Style::loadColorScheme(path);
     QCOMPARE(hex(second.color(QPalette::Active, QPalette::Window)), u"#ff28323c"_s);
     QCOMPARE(hex(second.color(QPalette::Inactive, QPalette::Window)), u"#ff28323c"_s);
+}
+
+// The scheme stays as it is; only the kdeglobals under it comes, changes
+// and goes between loads.
+void TestColorScheme::editedKdeglobalsIsReadAgain()
+{
+    QTemporaryDir root;
+    QVERIFY2(root.isValid(), "cannot create a temporary directory");
+    EnvironmentGuard environment;
+    environment.set("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(u"config"_s)));
+    environment.set("XDG_CONFIG_DIRS", QFile::encodeName(root.filePath(u"sys"_s)));
+    const QString scheme = root.filePath(u"steady.colors"_s);
+    writeFile(scheme, "[Colors:Window]\nBackgroundNormal=10,20,30\n");
+    const QString kdeglobals = root.filePath(u"config/kdeglobals"_s);
+    const auto windowText = [&] { return hex(Style::loadColorScheme(scheme).color(QPalette::Active, QPalette::WindowText)); };
+
+    const QString unset = windowText();
+    writeFile(kdeglobals, "[Colors:Window]\nForegroundNormal=200,0,0\n");
+    QCOMPARE(windowText(), u"#ffc80000"_s);
+    writeFile(kdeglobals, "[Colors:Window]\nForegroundNormal=0,200,0\n");
+    QCOMPARE(windowText(), u"#ff00c800"_s);
+    QVERIFY(QFile::remove(kdeglobals));
+    QCOMPARE(windowText(), unset);
 }
 
 void TestColorScheme::specialFilesReadAsMissing_data()

@@ -1,5 +1,7 @@
 // Time of one Style::loadColorScheme: reading the global files and the
-// scheme, parsing, and building the three color groups.
+// scheme, parsing, and building the three color groups; and of a load whose
+// files are unchanged since the last one, which reads them and reuses the
+// palette.
 //
 // Runs inside a QGuiApplication (offscreen), as in the applications that
 // load schemes, with empty XDG configuration directories, so that no
@@ -41,6 +43,22 @@ void loadColorScheme(benchmark::State &state, const char *name)
         benchmark::DoNotOptimize(Style::loadColorScheme(path));
 }
 
+// Two schemes in turn: no load finds the files of the one before.
+void loadTwoSchemesInTurn(benchmark::State &state, const char *first, const char *second)
+{
+    const QString paths[] = { schemePath(first), schemePath(second) };
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isFile()) {
+            state.SkipWithError("scheme file not found");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Style::loadColorScheme(paths[0]));
+        benchmark::DoNotOptimize(Style::loadColorScheme(paths[1]));
+    }
+}
+
 void parseOnly(benchmark::State &state, const char *name)
 {
     const std::optional<QByteArray> data = Lumora::readRegularFile(schemePath(name));
@@ -77,10 +95,12 @@ void missingFile(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(loadColorScheme, BreezeDark, "BreezeDark.colors")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadTwoSchemesInTurn, BreezeDark_LumoraDark, "BreezeDark.colors", "LumoraDark.colors")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadColorScheme, BreezeDark_unchanged, "BreezeDark.colors")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(parseOnly, BreezeDark, "BreezeDark.colors")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(buildOnly, BreezeDark, "BreezeDark.colors")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(loadColorScheme, LumoraDark, "LumoraDark.colors")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadColorScheme, LumoraDark_unchanged, "LumoraDark.colors")->Unit(benchmark::kMicrosecond);
 BENCHMARK(missingFile)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

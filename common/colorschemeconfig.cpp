@@ -51,21 +51,47 @@ QStringList colorSchemeFiles(const QString &path)
     return files;
 }
 
-IniConfig readColorSchemeConfig(const QString &path)
+qsizetype ColorSchemeSources::totalSize() const
+{
+    qsizetype size = 0;
+    for (const QList<QByteArray> *files : { &globalFiles, &schemeFiles }) {
+        for (const QByteArray &file : *files)
+            size += file.size();
+    }
+    return size;
+}
+
+ColorSchemeSources readColorSchemeSources(const QString &path)
+{
+    ColorSchemeSources sources;
+    for (const QString &file : globalConfigFiles()) {
+        if (std::optional<QByteArray> data = readRegularFile(file))
+            sources.globalFiles << std::move(*data);
+    }
+    for (const QString &file : colorSchemeFiles(path)) {
+        if (std::optional<QByteArray> data = readRegularFile(file))
+            sources.schemeFiles << std::move(*data);
+    }
+    return sources;
+}
+
+IniConfig mergeColorSchemeSources(const ColorSchemeSources &sources)
 {
     IniConfig config;
     config.setGroupFilter(paletteGroups());
-    for (const QString &file : globalConfigFiles()) {
-        if (const std::optional<QByteArray> data = readRegularFile(file)) {
-            if (!config.merge(*data, IniConfig::FileKind::Global))
-                break;
-        }
+    for (const QByteArray &data : sources.globalFiles) {
+        // A global file that locks itself as a whole ends the global files.
+        if (!config.merge(data, IniConfig::FileKind::Global))
+            break;
     }
-    for (const QString &file : colorSchemeFiles(path)) {
-        if (const std::optional<QByteArray> data = readRegularFile(file))
-            config.merge(*data, IniConfig::FileKind::Scheme);
-    }
+    for (const QByteArray &data : sources.schemeFiles)
+        config.merge(data, IniConfig::FileKind::Scheme);
     return config;
+}
+
+IniConfig readColorSchemeConfig(const QString &path)
+{
+    return mergeColorSchemeSources(readColorSchemeSources(path));
 }
 
 } // namespace Lumora

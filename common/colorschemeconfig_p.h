@@ -2,6 +2,8 @@
 
 #include "iniconfig_p.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,20 @@ namespace Lumora {
 QStringList globalConfigFiles();
 QStringList colorSchemeFiles(const QString &path);
 
-// All of those files merged. Only regular files are read (symbolic links
-// followed); a missing, unreadable or special file contributes nothing.
+// The contents of those files, in merge order. Only regular files are read
+// (symbolic links followed); a missing, unreadable or special file
+// contributes nothing.
+struct ColorSchemeSources {
+    QList<QByteArray> globalFiles;
+    QList<QByteArray> schemeFiles;
+
+    qsizetype totalSize() const;
+    friend bool operator==(const ColorSchemeSources &, const ColorSchemeSources &) = default;
+};
+ColorSchemeSources readColorSchemeSources(const QString &path);
+
+// The files merged as KDE merges them.
+IniConfig mergeColorSchemeSources(const ColorSchemeSources &sources);
 IniConfig readColorSchemeConfig(const QString &path);
 
 } // namespace Lumora

@@ -9,45 +9,57 @@ namespace Style {
 
 namespace {
 
-// The last palette built, with the bytes it came from. Every settings pass
+struct Scheme {
+    QPalette palette;
+    StatusColors statusColors;
+};
+
+// The last scheme built, with the bytes it came from. Every settings pass
 // reads the scheme again (twice at start-up, once after each change of the
-// configuration), and the files are mostly unchanged: the same bytes give
-// the same palette, without merging and building it again. Files are always
-// read, so an edit is seen whatever its size and time stamp.
-struct LastPalette {
+// configuration), for its palette and, where icons are drawn, for its status
+// colors; the files are mostly unchanged: the same bytes give the same
+// scheme, without merging and building it again. Files are always read, so
+// an edit is seen whatever its size and time stamp.
+struct LastScheme {
     QMutex mutex;
     Lumora::ColorSchemeSources sources;
-    QPalette palette;
+    Scheme scheme;
     bool valid = false;
 };
 
 // Larger sources are not kept: a huge scheme file must not stay in memory.
 constexpr qsizetype maxKeptBytes = 256 * 1024;
 
-} // namespace
-
-QPalette loadColorScheme(const QString &path)
+Scheme loadScheme(const QString &path)
 {
-    static LastPalette last;
+    static LastScheme last;
     Lumora::ColorSchemeSources sources = Lumora::readColorSchemeSources(path);
     {
         QMutexLocker lock(&last.mutex);
         if (last.valid && last.sources == sources)
-            return last.palette;
+            return last.scheme;
     }
-    const QPalette palette = Lumora::buildPalette(Lumora::mergeColorSchemeSources(sources));
+    const Lumora::IniConfig config = Lumora::mergeColorSchemeSources(sources);
+    const Scheme scheme { Lumora::buildPalette(config), Lumora::buildStatusColors(config) };
     if (sources.totalSize() <= maxKeptBytes) {
         QMutexLocker lock(&last.mutex);
         last.sources = std::move(sources);
-        last.palette = palette;
+        last.scheme = scheme;
         last.valid = true;
     }
-    return palette;
+    return scheme;
+}
+
+} // namespace
+
+QPalette loadColorScheme(const QString &path)
+{
+    return loadScheme(path).palette;
 }
 
 StatusColors loadStatusColors(const QString &path)
 {
-    return Lumora::buildStatusColors(Lumora::readColorSchemeConfig(path));
+    return loadScheme(path).statusColors;
 }
 
 } // namespace Style

@@ -89,9 +89,4 @@ IniConfig mergeColorSchemeSources(const ColorSchemeSources &sources)
     return config;
 }
 
-IniConfig readColorSchemeConfig(const QString &path)
-{
-    return mergeColorSchemeSources(readColorSchemeSources(path));
-}
-
 } // namespace Lumora

@@ -32,6 +32,5 @@ ColorSchemeSources readColorSchemeSources(const QString &path);
 
 // The files merged as KDE merges them.
 IniConfig mergeColorSchemeSources(const ColorSchemeSources &sources);
-IniConfig readColorSchemeConfig(const QString &path);
 
 } // namespace Lumora

@@ -1,5 +1,7 @@
 #include "iniconfig_p.h"
 
+#include "hexdigit_p.h"
+
 #include <QLocale>
 #include <QUtf8StringView>
 
@@ -45,17 +47,6 @@ bool contains(QByteArrayView text, char c)
     return find(text, c) >= 0;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Decodes \s \t \n \r \\ and \xHH. "\;" and "\," stay as written (they
 // matter only to list values); any other escape is kept and counted.
 QByteArray unescape(QByteArrayView text, int &errors)
@@ -99,8 +90,8 @@ QByteArray unescape(QByteArrayView text, int &errors)
             ++i;
             break;
         case 'x': {
-            const int high = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
-            const int low = i + 3 < text.size() ? hexDigit(text[i + 3]) : -1;
+            const int high = i + 2 < text.size() ? hexDigitValue(text[i + 2]) : -1;
+            const int low = i + 3 < text.size() ? hexDigitValue(text[i + 3]) : -1;
             if (high < 0 || low < 0) {
                 ++errors;
                 out += c;

@@ -1,5 +1,7 @@
 #include "jsonoutline.h"
 
+#include "hexdigit_p.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -187,17 +189,6 @@ private:
         return true;
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // Length of the valid UTF-8 sequence at pos, 0 if it is not valid.
     qsizetype utf8SequenceLength() const
     {
@@ -248,7 +239,7 @@ private:
                 if (escape == 'u') {
                     char32_t code = 0;
                     for (int i = 2; i < 6; ++i) {
-                        const int digit = pos + i < text.size() ? hexValue(text.at(pos + i)) : -1;
+                        const int digit = pos + i < text.size() ? Lumora::hexDigitValue(text.at(pos + i)) : -1;
                         if (digit < 0)
                             return fail(
                                 pos, QStringLiteral("invalid escape sequence: \\u needs four hexadecimal digits"));

@@ -50,22 +50,14 @@ QString hex(const QColor &color)
     return color.isValid() ? color.name(QColor::HexArgb) : u"invalid"_s;
 }
 
-QPalette::ColorGroup groupFromName(const QString &name)
+// A QPalette enumerator by its name ("Active", "WindowText").
+template<typename Enum> Enum fromName(const QString &name)
 {
     bool ok = false;
-    const int value = QMetaEnum::fromType<QPalette::ColorGroup>().keyToValue(name.toLatin1().constData(), &ok);
+    const int value = QMetaEnum::fromType<Enum>().keyToValue(name.toLatin1().constData(), &ok);
     if (!ok)
-        qFatal("unknown color group %s", qPrintable(name));
-    return QPalette::ColorGroup(value);
-}
-
-QPalette::ColorRole roleFromName(const QString &name)
-{
-    bool ok = false;
-    const int value = QMetaEnum::fromType<QPalette::ColorRole>().keyToValue(name.toLatin1().constData(), &ok);
-    if (!ok)
-        qFatal("unknown color role %s", qPrintable(name));
-    return QPalette::ColorRole(value);
+        qFatal("unknown %s %s", QMetaEnum::fromType<Enum>().name(), qPrintable(name));
+    return Enum(value);
 }
 
 // "Group/Role=#aarrggbb" (or "=invalid") checked against the palette;
@@ -76,8 +68,8 @@ QStringList mismatches(const QPalette &palette, const QStringList &expectations)
     for (const QString &expectation : expectations) {
         const QString where = expectation.section(u'=', 0, 0);
         const QString expected = expectation.section(u'=', 1);
-        const QColor actual
-            = palette.color(groupFromName(where.section(u'/', 0, 0)), roleFromName(where.section(u'/', 1)));
+        const QColor actual = palette.color(fromName<QPalette::ColorGroup>(where.section(u'/', 0, 0)),
+            fromName<QPalette::ColorRole>(where.section(u'/', 1)));
         if (hex(actual) != expected)
             wrong << u"%1: %2, expected %3"_s.arg(where, hex(actual), expected);
     }
@@ -247,7 +239,8 @@ void TestColorScheme::matchesKdeReference()
                 expected = kf6Values.value(u"%1/%2/%3"_s.arg(schemeName, groupName, roleName), expected);
                 expectValid = !invalid.contains(u"%1.%2"_s.arg(groupName, roleName));
             }
-            const QColor actual = palette.color(groupFromName(groupName), roleFromName(roleName));
+            const QColor actual
+                = palette.color(fromName<QPalette::ColorGroup>(groupName), fromName<QPalette::ColorRole>(roleName));
             ++compared;
             if (actual.isValid() != expectValid)
                 wrong << u"%1/%2: %3, expected %4"_s.arg(
@@ -466,7 +459,8 @@ void TestColorScheme::editedKdeglobalsIsReadAgain()
     const QString scheme = root.filePath(u"steady.colors"_s);
     writeFile(scheme, "[Colors:Window]\nBackgroundNormal=10,20,30\n");
     const QString kdeglobals = root.filePath(u"config/kdeglobals"_s);
-    const auto windowText = [&] { return hex(Style::loadColorScheme(scheme).color(QPalette::Active, QPalette::WindowText)); };
+    const auto windowText
+        = [&] { return hex(Style::loadColorScheme(scheme).color(QPalette::Active, QPalette::WindowText)); };
 
     const QString unset = windowText();
     writeFile(kdeglobals, "[Colors:Window]\nForegroundNormal=200,0,0\n");

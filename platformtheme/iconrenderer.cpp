@@ -91,26 +91,25 @@ QImage readRaster(const QString &path, const QSize &size)
 
 QString IconColors::styleSheet(bool selected) const
 {
+    // Each class with its color for an icon that is not selected, and for
+    // one that is.
+    const struct {
+        QLatin1String cssClass;
+        QColor normal;
+        QColor selected;
+    } classes[] = {
+        { QLatin1String("Text"), text, highlightedText },
+        { QLatin1String("Background"), background, highlight },
+        { QLatin1String("Highlight"), highlight, highlightedText },
+        { QLatin1String("HighlightedText"), highlightedText, highlight },
+        { QLatin1String("PositiveText"), positive, highlightedText },
+        { QLatin1String("NeutralText"), neutral, highlightedText },
+        { QLatin1String("NegativeText"), negative, highlightedText },
+        { QLatin1String("Accent"), accent, selected ? mix(accent, highlightedText, 0.15) : accent },
+    };
     QString css;
-    if (!selected) {
-        css += rule(QLatin1String("Text"), text);
-        css += rule(QLatin1String("Background"), background);
-        css += rule(QLatin1String("Highlight"), highlight);
-        css += rule(QLatin1String("HighlightedText"), highlightedText);
-        css += rule(QLatin1String("PositiveText"), positive);
-        css += rule(QLatin1String("NeutralText"), neutral);
-        css += rule(QLatin1String("NegativeText"), negative);
-        css += rule(QLatin1String("Accent"), accent);
-    } else {
-        css += rule(QLatin1String("Text"), highlightedText);
-        css += rule(QLatin1String("Background"), highlight);
-        css += rule(QLatin1String("Highlight"), highlightedText);
-        css += rule(QLatin1String("HighlightedText"), highlight);
-        css += rule(QLatin1String("PositiveText"), highlightedText);
-        css += rule(QLatin1String("NeutralText"), highlightedText);
-        css += rule(QLatin1String("NegativeText"), highlightedText);
-        css += rule(QLatin1String("Accent"), mix(accent, highlightedText, 0.15));
-    }
+    for (const auto &entry : classes)
+        css += rule(entry.cssClass, selected ? entry.selected : entry.normal);
     return css;
 }
 

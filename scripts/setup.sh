@@ -12,11 +12,20 @@ packages=(
     dbus dbus-bin
     breeze-icon-theme fonts-dejavu-core
     xvfb xauth
-    clang-14 libclang-rt-14-dev
     libbenchmark-dev
     valgrind  # scripts/bench.sh: instruction counts and profiles
     dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
 )
+
+# What differs between Debian releases. The fuzz targets are built with the
+# host's clang (Debian 12); in the roots of newer releases that
+# scripts/debian-root.sh makes, KDE Frameworks 6 is the tests' reference for
+# palettes and icons (never linked by Lumora itself).
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+case $codename in
+    bookworm) packages+=(clang-14 libclang-rt-14-dev) ;;
+    *) packages+=(libkf6colorscheme-dev libkf6iconthemes-dev libkf6config-dev) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds Lumora and runs its tests inside a Debian root of another release,
+# against that release's Qt:
+#   scripts/debian-root.sh trixie            Debian 13, Qt 6.8
+#   scripts/debian-root.sh sid               Debian unstable, Qt 6.11
+#   scripts/debian-root.sh RELEASE --sanitize    the suite built with ASan and UBSan
+#   scripts/debian-root.sh RELEASE --shell   a shell in the root, the checkout in /src
+#   scripts/debian-root.sh RELEASE --run CMD ...   any command in the root, in /src
+# Further arguments go to ctest (through scripts/test.sh).
+#
+# The root is made once with debootstrap under $LUMORA_ROOTS (default
+# /var/cache/lumora/roots) and reused; the packages it needs are brought up to
+# date at every run, and the build tree inside it is kept between runs. The
+# checkout (with uncommitted changes) and ../shared are copied in anew each
+# time. Needs root, as chroot does.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() { sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[ $# -ge 1 ] || usage
+release=$1
+shift
+case $release in
+    trixie|sid|unstable|forky) ;;
+    -h|--help) usage ;;
+    *) echo "debian-root.sh: unknown release \"$release\" (trixie or sid)" >&2; exit 2 ;;
+esac
+[ "$release" = unstable ] && release=sid
+
+mode=test
+case ${1:-} in
+    --shell) mode=shell; shift ;;
+    --run) mode=run; shift ;;
+esac
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo --preserve-env=LUMORA_ROOTS,LUMORA_DEBIAN_MIRROR "$0" "$release" "$@"
+fi
+
+roots=${LUMORA_ROOTS:-/var/cache/lumora/roots}
+root=$roots/$release
+mirror=${LUMORA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+
+if [ ! -e "$root/.lumora-root" ]; then
+    command -v debootstrap >/dev/null || {
+        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
+    }
+    echo "Making a Debian $release root in $root (once)" >&2
+    rm -rf "$root"
+    mkdir -p "$roots"
+    debootstrap --variant=minbase --include=ca-certificates,git "$release" "$root.new" "$mirror" \
+        >"$roots/$release.debootstrap.log" 2>&1 || {
+        echo "debootstrap failed; see $roots/$release.debootstrap.log" >&2
+        exit 1
+    }
+    # Unstable's index can be past its validity date on a mirror or snapshot.
+    echo 'Acquire::Check-Valid-Until "false";' >"$root.new/etc/apt/apt.conf.d/99lumora-valid-until"
+    echo 'APT::Install-Recommends "false";' >"$root.new/etc/apt/apt.conf.d/99lumora-no-recommends"
+    mv "$root.new" "$root"
+    touch "$root/.lumora-root"
+fi
+
+mounted=()
+cleanup() {
+    local i
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount -l "${mounted[i]}" 2>/dev/null || true
+    done
+}
+trap cleanup EXIT
+mount_into() { # SOURCE TARGET [mount options...]
+    local target=$root$2
+    mkdir -p "$target"
+    mountpoint -q "$target" && return 0
+    mount "${@:3}" "$1" "$target"
+    mounted+=("$target")
+}
+mount_into proc /proc -t proc
+mount_into sysfs /sys -t sysfs
+mount_into /dev /dev --bind
+mount_into devpts /dev/pts -t devpts -o newinstance,ptmxmode=0666
+mount_into tmpfs /dev/shm -t tmpfs
+mount_into tmpfs /tmp -t tmpfs
+cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+
+# The checkout as it is (tracked and untracked files, no build trees), and the
+# shared folder beside it, as on the host.
+rm -rf "$root/src" "$root/shared"
+mkdir -p "$root/src" "$root/shared"
+(cd "$top" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r tar -cf - --no-recursion --ignore-failed-read) |
+    tar -xf - -C "$root/src"
+[ -d "$top/../shared" ] && cp -a "$top/../shared/." "$root/shared/"
+
+in_root() {
+    chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        CI="${CI:-}" LUMORA_BUILD_DIR=/build/"$1" "${@:2}"
+}
+
+case $mode in
+    shell) in_root main /src/scripts/setup.sh && in_root main bash -c 'cd /src && exec bash -i' ;;
+    run) in_root main /src/scripts/setup.sh && in_root main bash -c 'cd /src && exec "$@"' bash "$@" ;;
+    test)
+        build=main
+        [ "${1:-}" = "--sanitize" ] && build=asan
+        echo "Debian $release: $(in_root main sh -c '. /etc/os-release; echo "$PRETTY_NAME"')" >&2
+        in_root "$build" /src/scripts/test.sh "$@"
+        ;;
+esac

@@ -6,17 +6,18 @@
 #   scripts/debian-root.sh RELEASE --sanitize    the suite built with ASan and UBSan
 #   scripts/debian-root.sh RELEASE --shell   a shell in the root, the checkout in /src
 #   scripts/debian-root.sh RELEASE --run CMD ...   any command in the root, in /src
-# Further arguments go to ctest (through scripts/test.sh).
+# Further arguments go to ctest (through scripts/test.sh). LUMORA_ROOT_SLOT=NAME
+# gives a run a checkout (/src-NAME) and build trees of its own in a shared root.
 #
 # The root is made once with debootstrap under $LUMORA_ROOTS (default
-# /var/cache/lumora/roots) and reused; the packages it needs are brought up to
-# date at every run, and the build tree inside it is kept between runs. The
+# /var/cache/lumora/roots) and reused; packages the build needs that it lacks
+# are installed at every run, and the build trees inside it are kept. The
 # checkout (with uncommitted changes) and ../shared are copied in anew each
 # time. Needs root, as chroot does.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-usage() { sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 [ $# -ge 1 ] || usage
 release=$1
 shift
@@ -34,13 +35,22 @@ case ${1:-} in
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=LUMORA_ROOTS,LUMORA_DEBIAN_MIRROR "$0" "$release" "$@"
+    exec sudo --preserve-env=LUMORA_ROOTS,LUMORA_DEBIAN_MIRROR,LUMORA_ROOT_SLOT "$0" "$release" "$@"
 fi
 
 roots=${LUMORA_ROOTS:-/var/cache/lumora/roots}
 root=$roots/$release
 mirror=${LUMORA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# Several runs may share a root, each with a checkout and build trees of its
+# own: LUMORA_ROOT_SLOT names them (/src and /build/main by default).
+slot=${LUMORA_ROOT_SLOT:-}
+src=/src${slot:+-$slot}
 
+# Runs hold the root's lock shared; the one that makes the root, and the last
+# one out, which unmounts, hold it alone.
+mkdir -p "$roots"
+exec 9>"$roots/$release.lock"
+flock -x 9
 if [ ! -e "$root/.lumora-root" ]; then
     command -v debootstrap >/dev/null || {
         apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
@@ -59,21 +69,21 @@ if [ ! -e "$root/.lumora-root" ]; then
     mv "$root.new" "$root"
     touch "$root/.lumora-root"
 fi
+flock -s 9
 
-mounted=()
+mount_points=(/tmp /dev/shm /dev/pts /dev /sys /proc)
 cleanup() {
-    local i
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount -l "${mounted[i]}" 2>/dev/null || true
+    flock -xn 9 || return 0
+    local target
+    for target in "${mount_points[@]}"; do
+        ! mountpoint -q "$root$target" || umount -l "$root$target" 2>/dev/null || true
     done
 }
 trap cleanup EXIT
 mount_into() { # SOURCE TARGET [mount options...]
     local target=$root$2
     mkdir -p "$target"
-    mountpoint -q "$target" && return 0
-    mount "${@:3}" "$1" "$target"
-    mounted+=("$target")
+    mountpoint -q "$target" || mount "${@:3}" "$1" "$target"
 }
 mount_into proc /proc -t proc
 mount_into sysfs /sys -t sysfs
@@ -85,25 +95,36 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # The checkout as it is (tracked and untracked files, no build trees), and the
 # shared folder beside it, as on the host.
-rm -rf "$root/src" "$root/shared"
-mkdir -p "$root/src" "$root/shared"
+rm -rf "${root:?}$src"
+mkdir -p "$root$src" "$root/shared"
 (cd "$top" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r tar -cf - --no-recursion --ignore-failed-read) |
-    tar -xf - -C "$root/src"
+    tar -xf - -C "$root$src"
 [ -d "$top/../shared" ] && cp -a "$top/../shared/." "$root/shared/"
+
+# The host's own build (another Qt): the root's applications are given its
+# plug-ins too, as after a distribution upgraded Qt under an installed Lumora.
+cmake_args=
+foreign=/foreign${slot:+-$slot}
+rm -rf "${root:?}$foreign"
+if [ -f "$top/build/lumora-qt-version" ] && [ -d "$top/build/plugins" ]; then
+    mkdir -p "$root$foreign"
+    cp -a "$top/build/plugins" "$top/build/lib" "$top/build/lumora-qt-version" "$root$foreign/"
+    cmake_args=-DLUMORA_FOREIGN_BUILD=$foreign
+fi
 
 in_root() {
     chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        CI="${CI:-}" LUMORA_BUILD_DIR=/build/"$1" "${@:2}"
+        CI="${CI:-}" LUMORA_BUILD_DIR="/build/${slot:+$slot-}$1" LUMORA_CMAKE_ARGS="$cmake_args" "${@:2}"
 }
 
 case $mode in
-    shell) in_root main /src/scripts/setup.sh && in_root main bash -c 'cd /src && exec bash -i' ;;
-    run) in_root main /src/scripts/setup.sh && in_root main bash -c 'cd /src && exec "$@"' bash "$@" ;;
+    shell) in_root main "$src/scripts/setup.sh" && in_root main bash -c "cd $src && exec bash -i" ;;
+    run) in_root main "$src/scripts/setup.sh" && in_root main bash -c "cd $src && exec \"\$@\"" bash "$@" ;;
     test)
         build=main
         [ "${1:-}" = "--sanitize" ] && build=asan
         echo "Debian $release: $(in_root main sh -c '. /etc/os-release; echo "$PRETTY_NAME"')" >&2
-        in_root "$build" /src/scripts/test.sh "$@"
+        in_root "$build" "$src/scripts/test.sh" "$@"
         ;;
 esac

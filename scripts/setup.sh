@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-svg-dev
     qt6-qpa-plugins libqt6svg6 zlib1g-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates

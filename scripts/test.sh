@@ -15,7 +15,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     # The benchmarks measure the ordinary build; they are left out here.
     build_options=(-DLUMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DLUMORA_BUILD_BENCHMARKS=OFF)
 fi
-"$top/scripts/build.sh" "${build_options[@]}"
+# More CMake options, for scripts/debian-root.sh.
+read -ra extra_options <<<"${LUMORA_CMAKE_ARGS:-}"
+"$top/scripts/build.sh" "${build_options[@]}" "${extra_options[@]}"
 build=${LUMORA_BUILD_DIR:-$top/build}
 cd "$build"
 ctest --output-on-failure "$@"

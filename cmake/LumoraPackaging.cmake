@@ -32,7 +32,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 if(TARGET lumora-platformtheme)
     # The platform theme uses Qt's private API: it works with the exact Qt it
-    # was built against, which Debian's Qt packages announce as qt6-base-abi.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6_VERSION})")
+    # was built against (LumoraQtAbi.cmake).
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${LUMORA_QT_ABI_PACKAGE} (= ${Qt6_VERSION})")
 endif()
 include(CPack)

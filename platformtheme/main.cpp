@@ -1,6 +1,8 @@
 #include "platformtheme.h"
 #include "qtprivate_p.h"
 
+#include <cstring>
+
 class LumoraThemePlugin : public QPlatformThemePlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QPlatformThemeFactoryInterface_iid FILE "lumora.json")
@@ -14,6 +16,17 @@ QPlatformTheme *LumoraThemePlugin::create(const QString &key, const QStringList 
     Q_UNUSED(paramList)
     if (key.toLower() != QLatin1String("lumora"))
         return nullptr;
+    // The theme is built on Qt's private classes, which keep no binary
+    // compatibility between any two Qt releases, patch releases included.
+    // With another Qt than the one it was built against, making the theme
+    // could crash; without it, Qt falls back to its own theme.
+    if (std::strcmp(qVersion(), QT_VERSION_STR) != 0) {
+        qCWarning(logPlatformTheme,
+            "Lumora was built for Qt %s, but this application runs with Qt %s: rebuild or reinstall "
+            "Lumora for Qt %s. Using Qt's own theme instead.",
+            QT_VERSION_STR, qVersion(), qVersion());
+        return nullptr;
+    }
     qCInfo(logPlatformTheme) << "Initializing lumora platform theme plugin";
     return new PlatformTheme;
 }

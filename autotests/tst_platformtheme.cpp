@@ -292,6 +292,50 @@ private Q_SLOTS:
         FINISH_CLEANLY(*probe, {});
     }
 
+    // Light or dark, as Qt 6.5 and later let applications ask: from the
+    // palette Lumora applies, Unknown without a scheme, changing with it.
+    void colorScheme()
+    {
+        const QString dark = writeScheme(
+            QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        const QString light = writeScheme(
+            QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.colorScheme"), dark } }));
+
+        QJsonObject state;
+        auto probe = start(&state);
+        QCOMPARE(state.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        QCOMPARE(at(state, QStringLiteral("colorScheme")).toString(), QStringLiteral("Dark"));
+        QCOMPARE(at(state, QStringLiteral("themeColorScheme")).toString(), QStringLiteral("Dark"));
+
+        const auto changeTo = [&](const QVariantMap &config, const QString &expected) {
+            const qsizetype changes = at(probe->request("state"), QStringLiteral("colorSchemeChanges")).toArray().size();
+            QVERIFY(sandbox->writeConfig(config));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                at(probe->request("state"), QStringLiteral("colorScheme")).toString(), expected, 20000);
+            const QJsonObject after = probe->request("state");
+            QCOMPARE(at(after, QStringLiteral("themeColorScheme")).toString(), expected);
+            // One change of the file, one announcement of the new scheme.
+            const QJsonArray announced = at(after, QStringLiteral("colorSchemeChanges")).toArray();
+            QCOMPARE(announced.size(), changes + 1);
+            QCOMPARE(announced.last().toString(), expected);
+        };
+        for (const auto &[config, expected] : { std::pair { QVariantMap { { QStringLiteral("theme.colorScheme"), light } },
+                                                    QStringLiteral("Light") },
+                 std::pair { QVariantMap {}, QStringLiteral("Unknown") },
+                 std::pair { QVariantMap { { QStringLiteral("theme.colorScheme"), dark } }, QStringLiteral("Dark") } }) {
+            changeTo(config, expected);
+            if (QTest::currentTestFailed())
+                return;
+        }
+#else
+        // Qt 6.4 has no color scheme for applications to ask about.
+        QVERIFY(!state.contains(QStringLiteral("colorScheme")));
+#endif
+        FINISH_CLEANLY(*probe, {});
+    }
+
     // The scheme file changes under the same path: the palette is read again
     // and the property's change is announced although its value is the same.
     void schemeFileEdited()
@@ -414,7 +458,11 @@ private Q_SLOTS:
         QCOMPARE(at(state, QStringLiteral("themePalette")), at(state, QStringLiteral("unixPalette")));
         QCOMPARE(at(state, QStringLiteral("atConstruction.present")).toBool(), false);
         QCOMPARE(at(state, QStringLiteral("property.present")).toBool(), false);
-        QCOMPARE(at(state, QStringLiteral("attribute")).toBool(), false);
+        // Qt 6.8 sets the menu-icon attribute itself when the application
+        // starts, from the theme's ShowIconsInMenus hint, which answers the
+        // settings; Lumora leaves it alone. Qt 6.4 never asks.
+        const bool attributeAtStart = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+        QCOMPARE(at(state, QStringLiteral("attribute")).toBool(), attributeAtStart);
         QCOMPARE(at(state, QStringLiteral("themeChangeEvents")).toInt(), 0);
         QCOMPARE(at(state, QStringLiteral("hints.0")).toString(), QStringLiteral("QVariant(int, 700)"));
 
@@ -427,7 +475,7 @@ private Q_SLOTS:
         state = probe->request("state");
         QCOMPARE(at(state, QStringLiteral("themeFonts.SystemFont")), at(state, QStringLiteral("unixFonts.SystemFont")));
         QCOMPARE(at(state, QStringLiteral("property.present")).toBool(), false);
-        QCOMPARE(at(state, QStringLiteral("attribute")).toBool(), false);
+        QCOMPARE(at(state, QStringLiteral("attribute")).toBool(), attributeAtStart);
         QCOMPARE(at(state, QStringLiteral("themeChangeEvents")).toInt(), 0);
         FINISH_CLEANLY(*probe, {});
     }

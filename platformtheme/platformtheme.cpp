@@ -28,8 +28,12 @@ namespace {
 const char colorSchemeProperty[] = "KDE_COLOR_SCHEME_PATH";
 const QLatin1String ownKey("lumora");
 
-// QPlatformTheme::ShowIconsInMenus of newer Qt; Qt 6.4 has no enumerator for it.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+constexpr QPlatformTheme::ThemeHint showIconsInMenusHint = QPlatformTheme::ShowIconsInMenus;
+#else
+// The value Qt gives the hint where it has one; Qt 6.4 never asks for it.
 constexpr int showIconsInMenusHint = 49;
+#endif
 
 QFont unixThemeFont(const QGenericUnixTheme &theme, QPlatformTheme::Font type)
 {
@@ -220,6 +224,17 @@ const QPalette *PlatformTheme::palette(Palette type) const
         return &*schemePalette;
     return QPlatformTheme::palette(type);
 }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+Qt::ColorScheme PlatformTheme::colorScheme() const
+{
+    if (!schemePalette)
+        return Qt::ColorScheme::Unknown;
+    const QColor window = schemePalette->color(QPalette::Active, QPalette::Window);
+    const QColor text = schemePalette->color(QPalette::Active, QPalette::WindowText);
+    return window.lightnessF() < text.lightnessF() ? Qt::ColorScheme::Dark : Qt::ColorScheme::Light;
+}
+#endif
 
 const QFont *PlatformTheme::font(Font type) const
 {

@@ -31,6 +31,11 @@ public:
     ~PlatformTheme() override;
 
     const QPalette *palette(Palette type = SystemPalette) const override;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // Dark when the scheme's window is darker than its text, Light otherwise;
+    // Unknown without a color scheme. Follows every settings pass.
+    Qt::ColorScheme colorScheme() const override;
+#endif
     const QFont *font(Font type = SystemFont) const override;
     QVariant themeHint(ThemeHint hint) const override;
     QIcon fileIcon(const QFileInfo &fileInfo, IconOptions iconOptions = {}) const override;

@@ -149,6 +149,10 @@ public:
             window->installEventFilter(&windowEvents);
         if (reportApplied)
             windowEvents.themeChanged = [this] { queueAppliedReport(); };
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this,
+            [this](Qt::ColorScheme scheme) { colorSchemeChanges.append(colorSchemeName(scheme)); });
+#endif
         atConstruction = propertyJson();
         atConstruction.insert(
             QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
@@ -196,6 +200,11 @@ public:
                 { QStringLiteral("wheelScrollLines"), hints->wheelScrollLines() },
                 { QStringLiteral("showShortcutsInContextMenus"), hints->showShortcutsInContextMenus() } });
         s.insert(QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        s.insert(QStringLiteral("colorScheme"), colorSchemeName(QGuiApplication::styleHints()->colorScheme()));
+        s.insert(QStringLiteral("themeColorScheme"), colorSchemeName(theme->colorScheme()));
+        s.insert(QStringLiteral("colorSchemeChanges"), colorSchemeChanges);
+#endif
         s.insert(QStringLiteral("property"), propertyJson());
         s.insert(QStringLiteral("propertyEvents"), propertyEvents);
         s.insert(QStringLiteral("themeChangeEvents"), windowEvents.themeChange);
@@ -385,6 +394,13 @@ private:
     int appliedPasses = 0;
     QJsonObject atConstruction;
     QJsonArray propertyEvents;
+    QJsonArray colorSchemeChanges;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    static QString colorSchemeName(Qt::ColorScheme scheme)
+    {
+        return QLatin1String(QMetaEnum::fromType<Qt::ColorScheme>().valueToKey(int(scheme)));
+    }
+#endif
     struct EventCounter : QObject {
         bool eventFilter(QObject *, QEvent *event) override
         {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ namespace {
 enum class Scheme { Dark, Light, Pure };
 
 struct SchemeColors {
-    QColor text, window, highlight, highlightedText, positive, neutral, negative;
+    QColor text, window, highlight, highlightedText, positive, neutral, negative, accent;
 };
 
 SchemeColors schemeColors(Scheme scheme)
@@ -33,15 +34,15 @@ SchemeColors schemeColors(Scheme scheme)
     switch (scheme) {
     case Scheme::Dark:
         return { QColor("#fcfcfc"), QColor("#202326"), QColor("#3daee9"), QColor("#fcfcfc"), QColor("#27ae60"),
-            QColor("#f67400"), QColor("#da4453") };
+            QColor("#f67400"), QColor("#da4453"), QColor("#3daee9") };
     case Scheme::Light:
         return { QColor("#232629"), QColor("#eff0f1"), QColor("#3daee9"), QColor("#ffffff"), QColor("#27ae60"),
-            QColor("#f67400"), QColor("#da4453") };
+            QColor("#f67400"), QColor("#da4453"), QColor("#3daee9") };
     case Scheme::Pure:
         break;
     }
     return { QColor("#ff0000"), QColor("#00ff00"), QColor("#0000ff"), QColor("#ffff00"), QColor("#00ffff"),
-        QColor("#ff00ff"), QColor("#800000") };
+        QColor("#ff00ff"), QColor("#800000"), QColor("#008080") };
 }
 
 QString rgbTriple(const QColor &color)
@@ -98,6 +99,120 @@ bool matches(const QList<std::pair<QRgb, int>> &colors, const QString &expected,
             return false;
     }
     return true;
+}
+
+// The file breeze has for name: the one of that size, else the only other
+// one (symbolic and scalable folders), in any context folder.
+QString breezeFile(const QString &name, int size)
+{
+    const QDir breeze(QStringLiteral("/usr/share/icons/breeze"));
+    QStringList others;
+    for (const QString &context : breeze.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir contextDir(breeze.filePath(context));
+        for (const QString &sizeDir : contextDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString path = contextDir.filePath(sizeDir + QLatin1Char('/') + name + QLatin1String(".svg"));
+            if (!QFileInfo::exists(path))
+                continue;
+            if (sizeDir == QString::number(size))
+                return QFileInfo(path).canonicalFilePath();
+            others.append(QFileInfo(path).canonicalFilePath());
+        }
+    }
+    others.removeDuplicates();
+    return others.size() == 1 ? others.first() : QString();
+}
+
+// The color scheme classes an icon file puts on its elements, the colors its
+// style element declares for them, and whether that element is the one a
+// color-following theme rewrites.
+struct IconClasses {
+    QStringList used;
+    QHash<QString, QColor> declared;
+    bool followsScheme = false;
+};
+
+IconClasses iconClasses(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString svg = QString::fromUtf8(file.readAll());
+    IconClasses classes;
+    classes.followsScheme = svg.contains(QRegularExpression(QStringLiteral("<style[^>]*id=\"current-color-scheme\"")));
+    const QRegularExpression classAttribute(QStringLiteral("class=\"([^\"]*)\""));
+    for (const QRegularExpressionMatch &match : classAttribute.globalMatch(svg)) {
+        for (const QString &cssClass : match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (cssClass.startsWith(QLatin1String("ColorScheme-")) && !classes.used.contains(cssClass.mid(12)))
+                classes.used.append(cssClass.mid(12));
+        }
+    }
+    const QRegularExpression rule(QStringLiteral("\\.ColorScheme-(\\w+)\\s*\\{\\s*color\\s*:\\s*(#[0-9a-fA-F]{6})"));
+    for (const QRegularExpressionMatch &match : rule.globalMatch(svg))
+        classes.declared.insert(match.captured(1), QColor(match.captured(2)));
+    return classes;
+}
+
+// The colors of the pixels drawn at least half as opaque as the most opaque
+// one, unpremultiplied, with their counts: edges of shapes keep their color.
+QList<std::pair<QRgb, int>> inkCounts(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            strongest = qMax(strongest, qAlpha(image.pixel(x, y)));
+    QList<std::pair<QRgb, int>> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (strongest == 0 || qAlpha(pixel) * 2 < strongest)
+                continue;
+            const QRgb color = pixel & 0xffffff;
+            auto same = std::find_if(counts.begin(), counts.end(), [&](const auto &c) { return near(c.first, color, 4); });
+            if (same == counts.end())
+                counts.append({ color, 1 });
+            else
+                ++same->second;
+        }
+    }
+    std::sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return counts;
+}
+
+QList<QRgb> inks(const QPixmap &pixmap)
+{
+    QList<QRgb> colors;
+    for (const auto &[color, count] : inkCounts(pixmap))
+        colors.append(color);
+    return colors;
+}
+
+// Empty when the pixmap draws every expected color and, apart from where
+// two colors meet, nothing else; otherwise what is wrong.
+QString inkProblem(const QPixmap &pixmap, const QList<QRgb> &expected)
+{
+    const QList<std::pair<QRgb, int>> counts = inkCounts(pixmap);
+    QStringList drawn;
+    int total = 0;
+    int matching = 0;
+    for (const auto &[color, count] : counts) {
+        drawn.append(QColor(color).name() + QLatin1Char('x') + QString::number(count));
+        total += count;
+        if (std::any_of(expected.cbegin(), expected.cend(), [&](QRgb e) { return near(color, e, 4); }))
+            matching += count;
+    }
+    QStringList wanted;
+    for (QRgb e : expected)
+        wanted.append(QColor(e).name());
+    const QString description = QStringLiteral("drawn %1, expected %2").arg(drawn.join(QLatin1Char(' ')), wanted.join(QLatin1Char(' ')));
+    for (QRgb e : expected) {
+        if (std::none_of(counts.cbegin(), counts.cend(), [&](const auto &c) { return near(c.first, e, 4); }))
+            return QStringLiteral("%1 is missing; ").arg(QColor(e).name()) + description;
+    }
+    // Where two colors meet, anti-aliasing mixes them.
+    if (matching * 10 < total * 9)
+        return QStringLiteral("other colors; ") + description;
+    return {};
 }
 
 bool drawsSomething(const QPixmap &pixmap)
@@ -188,6 +303,8 @@ private Q_SLOTS:
     void breezeColors_data();
     void breezeColors();
     void differsFromQtEngine();
+    void classColors_data();
+    void classColors();
     void classesOutsideBreeze_data();
     void classesOutsideBreeze();
     void rasterEffects_data();
@@ -250,6 +367,18 @@ void TestIconEngine::initTestCase()
             "ColorScheme-Text")));
     QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-otherstyle.svg"),
         classSvg("<style id=\"something-else\">.ColorScheme-Text { color:#232629; }</style>", "ColorScheme-Text")));
+    // One flat square per color scheme class, its style declaring them all.
+    const QByteArray everyClass = "<style id=\"current-color-scheme\">.ColorScheme-Text { color:#232629; } "
+                                  ".ColorScheme-Background { color:#eff0f1; } .ColorScheme-Highlight { color:#3daee9; } "
+                                  ".ColorScheme-HighlightedText { color:#ffffff; } "
+                                  ".ColorScheme-PositiveText { color:#27ae60; } "
+                                  ".ColorScheme-NeutralText { color:#f67400; } "
+                                  ".ColorScheme-NegativeText { color:#da4453; }</style>";
+    for (const char *cssClass :
+        { "Text", "Background", "Highlight", "HighlightedText", "PositiveText", "NeutralText", "NegativeText" }) {
+        QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-class-%1.svg").arg(QLatin1String(cssClass)),
+            classSvg(everyClass, QByteArray("ColorScheme-") + cssClass)));
+    }
     QImage png(32, 32, QImage::Format_ARGB32);
     png.fill(QColor(41, 187, 253));
     QByteArray pngBytes;
@@ -291,6 +420,9 @@ void TestIconEngine::useScheme(Scheme scheme)
     palette.setColor(QPalette::Window, colors.window);
     palette.setColor(QPalette::Highlight, colors.highlight);
     palette.setColor(QPalette::HighlightedText, colors.highlightedText);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    palette.setColor(QPalette::Accent, colors.accent);
+#endif
     QApplication::setPalette(palette);
 }
 
@@ -307,86 +439,159 @@ void TestIconEngine::breezeColors_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<Scheme>("scheme");
     QTest::addColumn<QIcon::Mode>("mode");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<int>("alpha");
+    QTest::addColumn<bool>("dominantOnly");
 
-    struct Row {
-        const char *name;
-        int size;
-        Scheme scheme;
-        const char *normal, *selected, *active, *disabled;
-    };
-    const Row rows[] = {
-        { "edit-copy", 22, Scheme::Dark, "#fcfcfcx75", "#fcfcfc", "#fdfdfd", "#fcfcfc" },
-        { "edit-copy", 22, Scheme::Light, "#232629", "#ffffff", "#595d61", "#252525" },
-        { "edit-copy", 22, Scheme::Pure, "#ff0000", "#ffff00", "#ff0000", "#575757" },
-        { "document-save", 16, Scheme::Dark, "#fcfcfcx71", "#fcfcfc", "#fdfdfd", "#fcfcfc" },
-        { "application-menu", 22, Scheme::Dark, "#fcfcfcx96", "#fcfcfc", "#fdfdfd", "#fcfcfc" },
-        { "edit-table-insert-row-below", 22, Scheme::Pure, "#ff0000x100 #0000ffx16", "#ffff00x116",
-            "#ff0000x100 #0000ffx16", "#575757" },
-        { "edit-table-insert-row-below", 22, Scheme::Light, "#232629x100 #3daee9x16", "#ffffffx116", "#595d61 #78d0f3",
-            "#252525" },
-        { "network-disconnect", 22, Scheme::Pure, "#ff0000 #800000", "#ffff00", "#ff0000 #b10000", nullptr },
-        { "go-jump-today", 16, Scheme::Pure, "#ff0000x76 #00ffffx4", "#ffff00x80", nullptr, nullptr },
-        { "audio-ready", 22, Scheme::Pure, "#ff0000x78 #ff00ffx16", "#ffff00x94", nullptr, nullptr },
-        { "window-close", 16, Scheme::Light, "#da4453", "#ffffff", "#ea7f8d", "#797979" },
-        { "window-close", 16, Scheme::Dark, "#da4453", "#fcfcfc", "#ea7f8d", "#797979" },
-        { "window-close", 16, Scheme::Pure, "#800000", "#ffff00", "#b10000", "#2c2c2c" },
-        { "edit-copy-symbolic", 16, Scheme::Dark, "#fcfcfc", "#fcfcfc", "#fdfdfd", "#fcfcfc" },
-        { "org.kde.plasma.calendar", 64, Scheme::Pure, "#00ff00", "#0000ff", nullptr, nullptr },
-        // A style element without the current-color-scheme id is left alone.
-        { "gnumeric-font", 16, Scheme::Dark, "#232629", nullptr, nullptr, nullptr },
-    };
-    const char *schemeNames[] = { "dark", "light", "pure" };
-    for (const Row &row : rows) {
-        const QByteArray base
-            = QByteArray(row.name) + '-' + QByteArray::number(row.size) + '-' + schemeNames[int(row.scheme)];
-        const std::pair<QIcon::Mode, const char *> modes[] = { { QIcon::Normal, row.normal },
-            { QIcon::Selected, row.selected }, { QIcon::Active, row.active }, { QIcon::Disabled, row.disabled } };
-        const char *modeNames[] = { "normal", "selected", "active", "disabled" };
-        for (int i = 0; i < 4; ++i) {
-            if (!modes[i].second)
-                continue;
-            QTest::newRow((base + '-' + modeNames[i]).constData())
-                << QString::fromLatin1(row.name) << row.size << row.scheme << modes[i].first
-                << QString::fromLatin1(modes[i].second) << (modes[i].first == QIcon::Disabled ? 127 : 255);
+    // Icons of every kind of color use in breeze: one class, two classes,
+    // status classes, a symbolic icon, and a style element that is not the
+    // color scheme's.
+    const std::pair<const char *, int> icons[] = { { "edit-copy", 22 }, { "document-save", 16 },
+        { "application-menu", 22 }, { "edit-table-insert-row-below", 22 }, { "network-disconnect", 22 },
+        { "go-jump-today", 16 }, { "audio-ready", 22 }, { "window-close", 16 }, { "edit-copy-symbolic", 16 },
+        { "gnumeric-font", 16 } };
+    const std::pair<Scheme, const char *> schemes[]
+        = { { Scheme::Dark, "dark" }, { Scheme::Light, "light" }, { Scheme::Pure, "pure" } };
+    const std::pair<QIcon::Mode, const char *> modes[] = { { QIcon::Normal, "normal" },
+        { QIcon::Selected, "selected" }, { QIcon::Active, "active" }, { QIcon::Disabled, "disabled" } };
+    for (const auto &[name, size] : icons) {
+        for (const auto &[scheme, schemeName] : schemes) {
+            for (const auto &[mode, modeName] : modes) {
+                QTest::addRow("%s-%d-%s-%s", name, size, schemeName, modeName)
+                    << QString::fromLatin1(name) << size << scheme << mode << false;
+            }
         }
     }
+    // A colorful application icon, its background of the Background class
+    // under layers of fixed colors and transparency: its main color only.
+    QTest::newRow("org.kde.plasma.calendar-64-pure-normal")
+        << "org.kde.plasma.calendar" << 64 << Scheme::Pure << QIcon::Normal << true;
+    QTest::newRow("org.kde.plasma.calendar-64-pure-selected")
+        << "org.kde.plasma.calendar" << 64 << Scheme::Pure << QIcon::Selected << true;
 }
 
+// The colors of a recolored breeze icon are those of the color scheme
+// classes its own file uses, as a flat icon of each of those classes draws
+// them in the same mode: derived from the file and the palette, so that
+// they hold for every breeze release whatever its drawings.
 void TestIconEngine::breezeColors()
 {
     QFETCH(QString, name);
     QFETCH(int, size);
     QFETCH(Scheme, scheme);
     QFETCH(QIcon::Mode, mode);
-    QFETCH(QString, expected);
-    QFETCH(int, alpha);
+    QFETCH(bool, dominantOnly);
+
+    const QString file = breezeFile(name, size);
+    QVERIFY2(!file.isEmpty(), qPrintable(QStringLiteral("breeze has no %1 at %2 px").arg(name).arg(size)));
+    const IconClasses classes = iconClasses(file);
+    QVERIFY2(!classes.used.isEmpty(), qPrintable(file + QStringLiteral(" uses no color scheme class")));
 
     useScheme(scheme);
-    const QStringList statusIcons{QStringLiteral("network-disconnect"), QStringLiteral("go-jump-today"),
-                                  QStringLiteral("audio-ready"), QStringLiteral("window-close")};
-    if (statusIcons.contains(name) && IconLoader::global()->colors().negative != schemeColors(scheme).negative)
+    const QStringList statusClasses { QStringLiteral("PositiveText"), QStringLiteral("NeutralText"),
+        QStringLiteral("NegativeText") };
+    const bool usesStatus = std::any_of(
+        classes.used.cbegin(), classes.used.cend(), [&](const QString &c) { return statusClasses.contains(c); });
+    if (usesStatus && IconLoader::global()->colors().negative != schemeColors(scheme).negative)
         QSKIP("this build's color scheme reader gives no status colors");
+
+    QList<QRgb> expected;
+    if (classes.followsScheme) {
+        // A flat square of each class, under the same style rules as the
+        // file, in a color-following theme.
+        QByteArray rules;
+        for (auto it = classes.declared.cbegin(); it != classes.declared.cend(); ++it)
+            rules += ".ColorScheme-" + it.key().toLatin1() + " { color:" + it.value().name().toLatin1() + "; } ";
+        const QByteArray style = "<style id=\"current-color-scheme\">" + rules + "</style>";
+        for (const QString &cssClass : classes.used) {
+            QVERIFY(writeFile(m_data.filePath(QStringLiteral("icons/probefollow/scalable/actions/probe-flat-%1.svg").arg(cssClass)),
+                classSvg(style, "ColorScheme-" + cssClass.toLatin1())));
+        }
+        useTheme(QStringLiteral("probefollow"));
+        for (const QString &cssClass : classes.used) {
+            const QList<QRgb> flat = inks(icon(QStringLiteral("probe-flat-") + cssClass).pixmap(16, mode));
+            QVERIFY2(flat.size() == 1, qPrintable(QStringLiteral("a flat %1 icon draws one color").arg(cssClass)));
+            expected.append(flat.first());
+        }
+        useTheme(QStringLiteral("breeze"));
+    } else {
+        // Not the color scheme's style element: the file's own colors.
+        if (mode != QIcon::Normal)
+            return;
+        for (const QString &cssClass : classes.used)
+            expected.append(classes.declared.value(cssClass).rgb() & 0xffffff);
+    }
+
     const QPixmap pixmap = icon(name).pixmap(QSize(size, size), mode);
     QCOMPARE(pixmap.size(), QSize(size, size));
-    const auto colors = histogram(pixmap, alpha);
-    QVERIFY2(matches(colors, expected, alpha),
-        qPrintable(QStringLiteral("ink at alpha %1 is %2, expected %3").arg(alpha).arg(describe(colors), expected)));
+    if (dominantOnly) {
+        const QList<QRgb> drawn = inks(pixmap);
+        QVERIFY2(!drawn.isEmpty() && std::any_of(expected.cbegin(), expected.cend(), [&](QRgb e) { return near(drawn.first(), e, 0); }),
+            qPrintable(QStringLiteral("%1: the main color %2 is none of its classes'").arg(file, QColor(drawn.value(0)).name())));
+        return;
+    }
+    const QString problem = inkProblem(pixmap, expected);
+    QVERIFY2(problem.isEmpty(), qPrintable(file + QStringLiteral(": ") + problem));
 }
 
-// Qt's own engine draws breeze's dark ink on the dark palette; ours follows it.
+// Qt's own engine draws breeze's ink as the file has it, dark on the dark
+// palette; ours follows the palette.
 void TestIconEngine::differsFromQtEngine()
 {
+    const QString file = breezeFile(QStringLiteral("edit-copy"), 22);
+    const IconClasses classes = iconClasses(file);
+    QCOMPARE(classes.used, QStringList { QStringLiteral("Text") });
+    const QRgb ownInk = classes.declared.value(QStringLiteral("Text")).rgb() & 0xffffff;
+
     const QIcon qtIcon = QIcon::fromTheme(QStringLiteral("edit-copy"));
-    QVERIFY(matches(histogram(qtIcon.pixmap(22, QIcon::Normal), 255), QStringLiteral("#232629"), 255));
-    QVERIFY(matches(histogram(qtIcon.pixmap(22, QIcon::Selected), 255), QStringLiteral("#2a4f63"), 255));
-    QVERIFY(matches(histogram(qtIcon.pixmap(22, QIcon::Disabled), 255), QStringLiteral("#46494c"), 255));
+    QCOMPARE(inkProblem(qtIcon.pixmap(22, QIcon::Normal), { ownInk }), QString());
 
     const QIcon ours = icon(QStringLiteral("edit-copy"));
-    QVERIFY(matches(histogram(ours.pixmap(22, QIcon::Normal), 255), QStringLiteral("#fcfcfc"), 255));
-    QVERIFY(matches(histogram(ours.pixmap(22, QIcon::Disabled), 127), QStringLiteral("#fcfcfc"), 127));
+    QCOMPARE(inkProblem(ours.pixmap(22, QIcon::Normal), { QColor("#fcfcfc").rgb() & 0xffffff }), QString());
+    QCOMPARE(inkProblem(ours.pixmap(22, QIcon::Disabled), { QColor("#fcfcfc").rgb() & 0xffffff }), QString());
     QVERIFY2(histogram(ours.pixmap(22, QIcon::Disabled), 255).isEmpty(), "disabled icons are half transparent");
+}
+
+void TestIconEngine::classColors_data()
+{
+    QTest::addColumn<QString>("cssClass");
+    QTest::addColumn<QIcon::Mode>("mode");
+    QTest::addColumn<QColor>("expected");
+
+    // The palette role of each class, and of a selected icon, as KDE's own
+    // icon engine fills them. Pure scheme: every role a color of its own.
+    const SchemeColors pure = schemeColors(Scheme::Pure);
+    const struct {
+        const char *cssClass;
+        QColor normal, selected;
+    } classes[] = {
+        { "Text", pure.text, pure.highlightedText },
+        { "Background", pure.window, pure.highlight },
+        { "Highlight", pure.highlight, pure.highlightedText },
+        { "HighlightedText", pure.highlightedText, pure.highlight },
+        { "PositiveText", pure.positive, pure.highlightedText },
+        { "NeutralText", pure.neutral, pure.highlightedText },
+        { "NegativeText", pure.negative, pure.highlightedText },
+    };
+    for (const auto &entry : classes) {
+        QTest::addRow("%s-normal", entry.cssClass) << QString::fromLatin1(entry.cssClass) << QIcon::Normal << entry.normal;
+        QTest::addRow("%s-selected", entry.cssClass)
+            << QString::fromLatin1(entry.cssClass) << QIcon::Selected << entry.selected;
+    }
+}
+
+void TestIconEngine::classColors()
+{
+    QFETCH(QString, cssClass);
+    QFETCH(QIcon::Mode, mode);
+    QFETCH(QColor, expected);
+
+    useTheme(QStringLiteral("probefollow"));
+    useScheme(Scheme::Pure);
+    if (cssClass.endsWith(QLatin1String("Text")) && cssClass != QLatin1String("Text")
+        && cssClass != QLatin1String("HighlightedText")
+        && IconLoader::global()->colors().negative != schemeColors(Scheme::Pure).negative)
+        QSKIP("this build's color scheme reader gives no status colors");
+    const QPixmap pixmap = icon(QStringLiteral("probe-class-") + cssClass).pixmap(16, mode);
+    QCOMPARE(inkProblem(pixmap, { expected.rgb() & 0xffffff }), QString());
 }
 
 void TestIconEngine::classesOutsideBreeze_data()
@@ -398,8 +603,15 @@ void TestIconEngine::classesOutsideBreeze_data()
     // Pure palette: text red, highlight blue, highlighted text yellow.
     QTest::newRow("highlightedtext-normal") << "probe-highlightedtext" << QIcon::Normal << "#ffff00";
     QTest::newRow("highlightedtext-selected") << "probe-highlightedtext" << QIcon::Selected << "#0000ff";
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // The palette's accent (#008080), mixed with the highlighted text when selected.
+    QTest::newRow("accent-is-accent") << "probe-accent" << QIcon::Normal << "#008080";
+    QTest::newRow("accent-selected-mix") << "probe-accent" << QIcon::Selected << "#26936d";
+#else
+    // Qt 6.4's palette has no accent: the highlight stands in for it.
     QTest::newRow("accent-is-highlight") << "probe-accent" << QIcon::Normal << "#0000ff";
     QTest::newRow("accent-selected-mix") << "probe-accent" << QIcon::Selected << "#2626d9";
+#endif
     QTest::newRow("undeclared-class-keeps-own-color") << "probe-buttontext" << QIcon::Normal << "#31363b";
     QTest::newRow("self-closing-style-filled") << "probe-selfclosing" << QIcon::Normal << "#ff0000";
     QTest::newRow("cdata-style") << "probe-cdata" << QIcon::Normal << "#ff0000";
@@ -523,8 +735,9 @@ void TestIconEngine::devicePixelRatio()
     QCOMPARE(hiDpi.size(), QSize(44, 44));
     QCOMPARE(hiDpi.devicePixelRatio(), 2.0);
     QCOMPARE(hiDpi.deviceIndependentSize(), QSizeF(22, 22));
-    QVERIFY(matches(histogram(hiDpi, 255), QStringLiteral("#fcfcfc"), 255));
-    QVERIFY2(histogram(hiDpi, 255).first().second > 3 * 75, "drawn at twice the size, not a 22 px picture in a corner");
+    QCOMPARE(inkProblem(hiDpi, { QColor("#fcfcfc").rgb() & 0xffffff }), QString());
+    QVERIFY2(inkCounts(hiDpi).first().second > 3 * inkCounts(copy.pixmap(22)).first().second,
+        "drawn at twice the size, not a 22 px picture in a corner");
     const QPixmap fractional = copy.pixmap(QSize(22, 22), 1.5);
     QCOMPARE(fractional.size(), QSize(33, 33));
     QCOMPARE(fractional.devicePixelRatio(), 1.5);
@@ -549,16 +762,16 @@ void TestIconEngine::paletteChangeNeedsNoFlush()
     const QIcon copy = icon(QStringLiteral("edit-copy"));
     const quint64 generation = IconLoader::global()->generation();
     useScheme(Scheme::Light);
-    QVERIFY(matches(histogram(copy.pixmap(22), 255), QStringLiteral("#232629"), 255));
+    QCOMPARE(inkProblem(copy.pixmap(22), { QColor("#232629").rgb() & 0xffffff }), QString());
     useScheme(Scheme::Dark);
-    QVERIFY(matches(histogram(copy.pixmap(22), 255), QStringLiteral("#fcfcfc"), 255));
+    QCOMPARE(inkProblem(copy.pixmap(22), { QColor("#fcfcfc").rgb() & 0xffffff }), QString());
     QCOMPARE(IconLoader::global()->generation(), generation);
 }
 
 void TestIconEngine::themeChangeReachesExistingIcons()
 {
     const QIcon copy = icon(QStringLiteral("edit-copy"));
-    QVERIFY(matches(histogram(copy.pixmap(22), 255), QStringLiteral("#fcfcfc"), 255));
+    QCOMPARE(inkProblem(copy.pixmap(22), { QColor("#fcfcfc").rgb() & 0xffffff }), QString());
     const quint64 generation = IconLoader::global()->generation();
     QSignalSpy changed(IconLoader::global(), &IconLoader::iconsChanged);
 
@@ -572,7 +785,7 @@ void TestIconEngine::themeChangeReachesExistingIcons()
     QVERIFY(icon(QStringLiteral("document-save")).isNull());
 
     useTheme(QStringLiteral("breeze"));
-    QVERIFY(matches(histogram(copy.pixmap(22), 255), QStringLiteral("#fcfcfc"), 255));
+    QCOMPARE(inkProblem(copy.pixmap(22), { QColor("#fcfcfc").rgb() & 0xffffff }), QString());
 }
 
 void TestIconEngine::themeChangeRepaintsWidgets()

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // lumoractl set, unset and init: one value's text changes, every other byte
 // stays; files are replaced in one step, through symbolic links.

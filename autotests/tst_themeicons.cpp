@@ -217,12 +217,27 @@ private Q_SLOTS:
         const QJsonObject icon = probe->request("icon " + name.toUtf8() + " 22");
         QCOMPARE(icon.value(QStringLiteral("name")).toString(), resolved);
         QCOMPARE(icon.value(QStringLiteral("isNull")).toBool(), isNull);
-        QCOMPARE(icon.value(QStringLiteral("ink")), made.at(0).toObject().value(QStringLiteral("ink")));
-        QCOMPARE(icon.value(QStringLiteral("visible")), made.at(0).toObject().value(QStringLiteral("visible")));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Qt 6.8 keeps one theme icon per name, which asks the platform
+        // theme's engine and, when that reports a null icon, draws with Qt's
+        // own loader instead: nothing for a name the theme lacks.
+        const bool drawnByEngine = !isNull;
+        QVERIFY2(icon.value(QStringLiteral("againCacheKey")) == icon.value(QStringLiteral("cacheKey")),
+            "Qt keeps the theme icon of a name");
+#else
+        // Qt 6.4 draws with the engine it gets, and keeps no null icon: each
+        // request builds on a new engine.
+        const bool drawnByEngine = true;
         if (isNull) {
-            // Qt keeps no null icon: each request builds on a new engine.
             QVERIFY2(icon.value(QStringLiteral("againCacheKey")) != icon.value(QStringLiteral("cacheKey")),
                 "a null icon must come from a new engine every time");
+        }
+#endif
+        if (drawnByEngine) {
+            QCOMPARE(icon.value(QStringLiteral("ink")), made.at(0).toObject().value(QStringLiteral("ink")));
+            QCOMPARE(icon.value(QStringLiteral("visible")), made.at(0).toObject().value(QStringLiteral("visible")));
+        } else {
+            QCOMPARE(icon.value(QStringLiteral("visible")).toInt(), 0);
         }
         FINISH_CLEANLY(*probe, {});
     }

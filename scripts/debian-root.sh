@@ -50,7 +50,7 @@ src=/src${slot:+-$slot}
 # one out, which unmounts, hold it alone.
 mkdir -p "$roots"
 exec 9>"$roots/$release.lock"
-flock -x 9
+[ -e "$root/.lumora-root" ] || flock -x 9
 if [ ! -e "$root/.lumora-root" ]; then
     command -v debootstrap >/dev/null || {
         apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap

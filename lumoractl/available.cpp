@@ -1,6 +1,7 @@
 #include "available.h"
 
-#include "regularfile_p.h"
+#include "filelimits.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +44,8 @@ QStringList iconSearchPaths()
 
 static bool isIconThemeDir(const QString &dir)
 {
-    const auto index = Lumora::readRegularFile(dir + QLatin1String("/index.theme"));
+    const auto index
+        = Lumora::readRegularFile(dir + QLatin1String("/index.theme"), Lumora::iconThemeIndexLimit.bytes());
     return index && index->contains("[Icon Theme]");
 }
 
@@ -88,7 +90,7 @@ ColorSchemeState colorSchemeState(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         return ColorSchemeState::Missing;
-    const auto content = Lumora::readRegularFile(path);
+    const auto content = Lumora::readRegularFile(path, Lumora::colorSchemeFileLimit.bytes());
     if (!content)
         return ColorSchemeState::Unreadable;
     static const QRegularExpression colorGroup(

@@ -3,7 +3,8 @@
 #include "checker.h"
 #include "cli.h"
 #include "configlocation_p.h"
-#include "regularfile_p.h"
+#include "filelimits.h"
+#include "regularfile.h"
 #include "sourcetext.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ int check(const QStringList &arguments)
     }
 
     errno = 0;
-    const std::optional<QByteArray> content = Lumora::readRegularFile(path);
+    const std::optional<QByteArray> content = Lumora::readRegularFile(path, Lumora::configFileLimit.bytes());
     if (!content)
         return fail(QStringLiteral("%1: cannot read: %2").arg(path, unreadableReason(path, errno)), 2);
 

@@ -5,9 +5,10 @@
 #include "checker.h"
 #include "cli.h"
 #include "configeditor.h"
+#include "filelimits.h"
 #include "jsonoutline.h"
 #include "keylookup.h"
-#include "regularfile_p.h"
+#include "regularfile.h"
 #include "sourcetext.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ std::optional<QByteArray> readEditable(const QString &path, int *status)
     }
     if (!QFileInfo::exists(target))
         return QByteArray();
-    const std::optional<QByteArray> content = Lumora::readRegularFile(target);
+    const std::optional<QByteArray> content = Lumora::readRegularFile(target, Lumora::configFileLimit.bytes());
     if (!content) {
         *status = fail(QStringLiteral("%1: cannot read it").arg(path), 2);
         return std::nullopt;

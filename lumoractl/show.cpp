@@ -3,8 +3,9 @@
 #include "configkeys_p.h"
 #include "configmanager.h"
 #include "configreaders_p.h"
+#include "filelimits.h"
 #include "keylookup.h"
-#include "regularfile_p.h"
+#include "regularfile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,7 +41,8 @@ int show(const QStringList &arguments)
         << '\n';
 
     QJsonObject root;
-    if (const auto content = Lumora::readRegularFile(record.configPath, QIODevice::ReadOnly | QIODevice::Text)) {
+    if (const auto content = Lumora::readRegularFile(
+            record.configPath, Lumora::configFileLimit.bytes(), QIODevice::ReadOnly | QIODevice::Text)) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(*content, &error);
         if (error.error != QJsonParseError::NoError)

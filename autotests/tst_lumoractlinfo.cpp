@@ -1,4 +1,5 @@
 #include "configkeys_p.h"
+#include "filelimits.h"
 #include "lumoractlrunner.h"
 
 #include <QJsonArray>
@@ -252,6 +253,28 @@ private Q_SLOTS:
                 QStringLiteral("The file cannot be read (file is 150 MiB, larger than the 1 MiB Lumora reads): every "
                                "setting has its default.") }));
         QCOMPARE(shown.filter(QRegularExpression(QStringLiteral("^misc\\.wheelScrollLines +3 +default$"))).size(), 1);
+    }
+
+    // lumora-config(5) is written with the limits of filelimits.h.
+    void manualPageStatesTheLimits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("configuration-file")
+            << QStringLiteral("The file may be at most %1 MiB").arg(Lumora::configFileLimit.mebibytes);
+        QTest::newRow("color-scheme")
+            << QStringLiteral("merged under it: %1 MiB").arg(Lumora::colorSchemeFileLimit.mebibytes);
+        QTest::newRow("icon-theme-index")
+            << QStringLiteral("file of an icon theme: %1 MiB").arg(Lumora::iconThemeIndexLimit.mebibytes);
+        QTest::newRow("recolored-icon")
+            << QStringLiteral("inflates to): %1 MiB").arg(Lumora::recoloredIconLimit.mebibytes);
+    }
+
+    void manualPageStatesTheLimits()
+    {
+        QFETCH(QString, text);
+        const QString page = QString::fromUtf8(Sandbox::read(QStringLiteral(LUMORA_BUILD_DIR "/docs/lumora-config.5")))
+                                 .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QVERIFY2(page.contains(text), qPrintable(QStringLiteral("the page does not say: ") + text));
     }
 
     void manualPageListsEveryKey()

@@ -11,6 +11,10 @@
  * The limits leave room to spare: real files are a few kilobytes, and the
  * largest icon theme files installed with breeze, Adwaita and Papirus are
  * 54 KiB (hicolor's index.theme) and 244 KiB (an SVG icon of breeze).
+ *
+ * lumoractl names the limit of a file it finds too large, and lumora-config(5)
+ * is written with these numbers: docs/insertkeys.cmake reads the
+ * "inline constexpr FileLimit" lines below, so keep each on one line.
  */
 namespace Lumora {
 

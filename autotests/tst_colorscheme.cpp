@@ -1,5 +1,6 @@
 #include "colorscheme.h"
 #include "colorset_p.h"
+#include "filelimits.h"
 #include "iniconfig_p.h"
 #include "messagecapture.h"
 
@@ -43,6 +44,21 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(u"cannot write "_s + path));
     QCOMPARE(file.write(content), content.size());
+}
+
+// head, then comment lines, then tail: exactly size bytes in all.
+QByteArray withComments(const QByteArray &head, const QByteArray &tail, qint64 size)
+{
+    const QByteArray line = "# " + QByteArray(61, '-') + '\n';
+    QByteArray comments;
+    while (head.size() + comments.size() + line.size() + tail.size() < size)
+        comments += line;
+    const qsizetype rest = qsizetype(size) - head.size() - comments.size() - tail.size();
+    if (rest == 1)
+        comments += '\n';
+    else if (rest > 1)
+        comments += '#' + QByteArray(rest - 2, '-') + '\n';
+    return head + comments + tail;
 }
 
 QString hex(const QColor &color)
@@ -330,6 +346,15 @@ void TestColorScheme::kdeglobalsMerge_data()
         << FileList { { u"config/rel.colors"_s, window + "BackgroundNormal=11,11,11\n" },
                { u"rel.colors"_s, window + "BackgroundNormal=99,99,99\n" } }
         << u"rel:rel.colors"_s << QStringList { u"Active/Window=#ff0b0b0b"_s };
+    const qint64 overLimit = Lumora::colorSchemeFileLimit.bytes() + 1;
+    QTest::newRow("kdeglobals-over-the-limit-adds-nothing")
+        << FileList { { u"sys1/kdeglobals"_s, window + "BackgroundNormal=1,1,1\n" },
+               { u"config/kdeglobals"_s, withComments(window + "BackgroundNormal=2,2,2\n", {}, overLimit) } }
+        << schemeFile << QStringList { u"Active/Window=#ff010101"_s };
+    QTest::newRow("user-copy-over-the-limit-leaves-system-copy")
+        << FileList { { u"sys1/rel.colors"_s, window + "BackgroundNormal=12,12,12\n" },
+               { u"config/rel.colors"_s, withComments(window + "BackgroundNormal=11,11,11\n", {}, overLimit) } }
+        << u"rel:rel.colors"_s << QStringList { u"Active/Window=#ff0c0c0c"_s };
     QTest::newRow("relative-path-cascades-over-system-copies")
         << FileList { { u"sys2/rel.colors"_s, window + "BackgroundNormal=14,14,14\nDecorationFocus=1,1,1\n" },
                { u"sys1/rel.colors"_s, window + "BackgroundNormal=12,12,12\nForegroundNormal=13,13,13\n" },
@@ -538,15 +563,16 @@ void TestColorScheme::hostileContent_data()
         byte = char(generator.bounded(256));
     const QByteArray window = "[Colors:Window]\nBackgroundNormal=1,2,3\n";
     const QByteArray view = "[Colors:View]\nBackgroundNormal=4,5,6\n";
-    QByteArray comments;
-    while (comments.size() < 10 * 1024 * 1024)
-        comments += "# " + QByteArray(61, '-') + '\n';
+    const qint64 limit = Lumora::colorSchemeFileLimit.bytes();
 
     QTest::newRow("binary-garbage-as-missing") << garbage << false;
     QTest::newRow("empty-as-missing") << QByteArray() << false;
-    QTest::newRow("ten-mebibytes-read-to-the-end") << window + comments + view << true;
-    QTest::newRow("lines-of-one-mebibyte-lines-after-read") << window
-            + "ForegroundNormal=" + QByteArray(1024 * 1024, '7') + '\n' + QByteArray(1024 * 1024, 'j') + '\n'
+    // A file over the limit is not read at all, as if it could not be opened.
+    QTest::newRow("ten-mebibytes-as-missing") << withComments(window, view, 10 * 1024 * 1024) << false;
+    QTest::newRow("exactly-the-limit-read-to-the-end") << withComments(window, view, limit) << true;
+    QTest::newRow("one-byte-over-the-limit-as-missing") << withComments(window, view, limit + 1) << false;
+    QTest::newRow("lines-of-half-a-mebibyte-lines-after-read") << window
+            + "ForegroundNormal=" + QByteArray(512 * 1000, '7') + '\n' + QByteArray(512 * 1000, 'j') + '\n'
             + view << true;
 }
 

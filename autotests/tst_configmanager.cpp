@@ -2,6 +2,7 @@
 #include "configlocation_p.h"
 #include "configmanager.h"
 #include "configreaders_p.h"
+#include "filelimits.h"
 #include "messagecapture.h"
 
 #include <QDir>
@@ -54,6 +55,12 @@ private:
                      qPrintable(QStringLiteral("%1 is %2, expected %3")
                                     .arg(name, actual.toVariant().toString(), wanted.toVariant().toString())));
         }
+    }
+
+    // json followed by blanks up to exactly size bytes.
+    static QByteArray paddedTo(const QByteArray &json, qint64 size)
+    {
+        return json + QByteArray(qsizetype(size) - json.size(), ' ');
     }
 
     // A record that a first, successful load filled with non-default values.
@@ -187,6 +194,12 @@ private Q_SLOTS:
         QTest::newRow("utf8-values") << QByteArray(R"({"theme": {"font": {"family": "Noto Sans CJK 日本語"}}})")
                                      << ValueMap{{"theme.font.family", QStringLiteral("Noto Sans CJK 日本語")}}
                                      << QStringList();
+        // The file is read in text mode: a carriage return is dropped wherever it is.
+        QTest::newRow("carriage-returns-dropped") << QByteArray("{\r\n\"theme\": {\"style\": \"Win\rdows\"}\r\n}\r\n")
+                                                  << ValueMap{{"theme.style", "Windows"}} << QStringList();
+        QTest::newRow("exactly-the-limit-read")
+            << paddedTo(R"({"misc": {"wheelScrollLines": 6}})", Lumora::configFileLimit.bytes())
+            << ValueMap{{"misc.wheelScrollLines", 6}} << QStringList();
     }
 
     void load()
@@ -249,6 +262,13 @@ private Q_SLOTS:
                                       << prefixed(QStringLiteral(R"(JSON parse error at offset 28 : "unterminated string")"));
         QTest::newRow("top-level-array") << writeFile(QStringLiteral("array.json"), R"([{"theme": {}}])")
                                          << prefixed(QStringLiteral("Top-level JSON must be an object"));
+        // A file larger than the limit is not read, as one that cannot be opened.
+        const QString over = writeFile(QStringLiteral("over.json"),
+                                       paddedTo(R"({"theme": {"style": "Fusion"}})", Lumora::configFileLimit.bytes() + 1));
+        QTest::newRow("one-byte-over-the-limit") << over << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(over));
+        const QString sparse = writeFile(QStringLiteral("sparse.json"), R"({"theme": {"style": "Fusion"}})");
+        QFile::resize(sparse, 150 * 1024 * 1024);
+        QTest::newRow("sparse-150-mebibytes") << sparse << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(sparse));
     }
 
     void failedLoadKeepsValues()
@@ -279,8 +299,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");   // empty: no load-level message
 
         const QByteArray padding(10 * 1024 * 1024, 'x');
-        QTest::newRow("ten-mebibytes") << QByteArray(R"({"theme": {"style": "Fusion"}, "pad": ")") + padding + QByteArray(R"("})")
-                                       << ValueMap{{"theme.style", "Fusion"}} << QString();
+        QTest::newRow("ten-mebibytes-previous-kept")
+            << QByteArray(R"({"theme": {"style": "Fusion"}, "pad": ")") + padding + QByteArray(R"("})") << ValueMap()
+            << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(dir.filePath(QStringLiteral("bad.json"))));
         QTest::newRow("invalid-utf8") << QByteArray(R"({"theme": {"style": "Fu)") + QByteArray::fromHex("fffe") + QByteArray(R"(sion"}})") << ValueMap()
                                       << prefixed(R"(JSON parse error at offset 23 : "invalid UTF8 string")");
         QTest::newRow("nul-bytes") << QByteArray(R"({"theme": {"style":)") + char(0) + QByteArray(R"( "Fusion"}})") << ValueMap()
@@ -291,8 +312,10 @@ private Q_SLOTS:
                                       << prefixed(R"(JSON parse error at offset 33 : "illegal number")");
         QTest::newRow("empty-member-names") << QByteArray(R"({"": {"": 1}, "theme": {"": "x", "style": "Windows"}})")
                                             << ValueMap{{"theme.style", "Windows"}} << QString();
+        // As long as the file's limit allows.
+        const QByteArray afterName = "\": 1, \"misc\": {\"wheelScrollLines\": 9}}";
         QTest::newRow("very-long-member-name")
-            << QByteArray(R"({")") + QByteArray(1024 * 1024, 'k') + QByteArray(R"(": 1, "misc": {"wheelScrollLines": 9}})")
+            << "{\"" + QByteArray(Lumora::configFileLimit.bytes() - 2 - afterName.size(), 'k') + afterName
             << ValueMap{{"misc.wheelScrollLines", 9}} << QString();
     }
 

@@ -2,6 +2,7 @@
 #include "iconloader.h"
 
 #include "configmanager.h"
+#include "filelimits.h"
 #include "messagecapture.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <zlib.h>
 
 namespace {
 
@@ -260,6 +263,37 @@ QByteArray classSvg(const QByteArray &style, const QByteArray &cssClass)
         + "\" style=\"fill:currentColor\" x=\"0\" y=\"0\" width=\"16\" height=\"16\"/>\n</svg>\n";
 }
 
+// The SVG document with a comment before its end tag that makes it exactly size bytes.
+QByteArray svgOfSize(const QByteArray &svg, qint64 size)
+{
+    const qsizetype end = svg.lastIndexOf("</svg>");
+    const qsizetype filler = qsizetype(size) - svg.size() - qsizetype(qstrlen("<!---->\n"));
+    return svg.left(end) + "<!--" + QByteArray(filler, 'x') + "-->\n" + svg.mid(end);
+}
+
+// An index.theme with a comment line that makes it exactly size bytes.
+QByteArray indexOfSize(const QByteArray &index, qint64 size)
+{
+    return index + '#' + QByteArray(qsizetype(size) - index.size() - 2, 'x') + '\n';
+}
+
+// data as a gzip file, as an .svgz icon is.
+QByteArray gzip(const QByteArray &data)
+{
+    z_stream stream = {};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return done ? out : QByteArray();
+}
+
 class PaintCounter : public QWidget {
 public:
     using QWidget::QWidget;
@@ -321,6 +355,10 @@ private Q_SLOTS:
     void newlyInstalledIconAppears();
     void serialisesAsThemeIcon();
     void concurrentPixmaps();
+    void recoloredIconSizeLimit_data();
+    void recoloredIconSizeLimit();
+    void themeIndexSizeLimit_data();
+    void themeIndexSizeLimit();
 
 private:
     static std::unique_ptr<EnvironmentGuard> &environment()
@@ -857,6 +895,83 @@ void TestIconEngine::concurrentPixmaps()
     for (auto &thread : threads)
         QVERIFY2(thread->wait(60000), "rendering threads finish");
     QCOMPARE(wrongSizes.load(), 0);
+}
+
+// An SVG icon whose style is rewritten is read up to its limit, also when
+// it inflates from an .svgz file; a larger one is not drawn. Icons that are
+// not recolored go to the SVG renderer whatever their size.
+void TestIconEngine::recoloredIconSizeLimit_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected"); // the ink, or empty for nothing drawn
+
+    const qint64 limit = Lumora::recoloredIconLimit.bytes();
+    const QByteArray svg = classSvg("<style id=\"current-color-scheme\">.ColorScheme-Text { color:#232629; }</style>",
+        "ColorScheme-Text");
+    QTest::newRow("exactly-the-limit-recolored")
+        << "probefollow" << "probe-at-limit.svg" << svgOfSize(svg, limit) << "#ff0000";
+    QTest::newRow("one-byte-over-not-drawn")
+        << "probefollow" << "probe-over-limit.svg" << svgOfSize(svg, limit + 1) << "";
+    QTest::newRow("svgz-inflating-to-the-limit-recolored")
+        << "probefollow" << "probe-at-limit-z.svgz" << gzip(svgOfSize(svg, limit)) << "#ff0000";
+    QTest::newRow("svgz-inflating-past-the-limit-not-drawn")
+        << "probefollow" << "probe-over-limit-z.svgz" << gzip(svgOfSize(svg, 4 * limit)) << "";
+    QTest::newRow("not-recolored-over-the-limit-drawn")
+        << "probetheme" << "probe-plain-over-limit.svg" << svgOfSize(svg, limit + 1) << "#232629";
+}
+
+void TestIconEngine::recoloredIconSizeLimit()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+
+    QVERIFY2(!content.isEmpty(), "the icon file could not be made");
+    QVERIFY(writeFile(m_data.filePath(QStringLiteral("icons/%1/scalable/actions/%2").arg(theme, file)), content));
+    useTheme(theme);
+    useScheme(Scheme::Pure);
+    const QIcon themed = icon(file.section(QLatin1Char('.'), 0, 0));
+    QVERIFY2(!themed.isNull(), "the icon is found whatever its size");
+    const QPixmap pixmap = themed.pixmap(16);
+    QCOMPARE(pixmap.size(), QSize(16, 16));
+    if (expected.isEmpty()) {
+        QVERIFY2(!drawsSomething(pixmap), "an icon too large to recolor is not drawn");
+        return;
+    }
+    const auto colors = histogram(pixmap, 255);
+    QVERIFY2(matches(colors, expected + QStringLiteral("x256"), 255),
+        qPrintable(QStringLiteral("ink is %1, expected %2").arg(describe(colors), expected)));
+}
+
+// A theme whose index.theme is larger than its limit is passed over.
+void TestIconEngine::themeIndexSizeLimit_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("found");
+
+    const qint64 limit = Lumora::iconThemeIndexLimit.bytes();
+    QTest::newRow("exactly-the-limit-used") << "probeindexatlimit" << limit << true;
+    QTest::newRow("one-byte-over-passed-over") << "probeindexoverlimit" << limit + 1 << false;
+}
+
+void TestIconEngine::themeIndexSizeLimit()
+{
+    QFETCH(QString, theme);
+    QFETCH(qint64, size);
+    QFETCH(bool, found);
+
+    const QString dir = m_data.filePath(QStringLiteral("icons/") + theme);
+    QVERIFY(writeFile(dir + QStringLiteral("/index.theme"), indexOfSize(themeIndex({}), size)));
+    QVERIFY(writeFile(dir + QStringLiteral("/22x22/actions/probe-indexed.png"), solidPng(QSize(22, 22), Qt::red)));
+    useTheme(theme);
+    const QIcon themed = icon(QStringLiteral("probe-indexed"));
+    QCOMPARE(themed.isNull(), !found);
+    if (found)
+        QVERIFY(matches(histogram(themed.pixmap(22), 255), QStringLiteral("#ff0000x484"), 255));
 }
 
 QTEST_MAIN(TestIconEngine)

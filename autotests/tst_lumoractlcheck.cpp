@@ -410,6 +410,64 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
     }
 
+    // A file larger than Lumora reads is named with its size, on a line of
+    // its own; the sizes are rounded up to a tenth of a MiB. The files are
+    // sparse: their content at the start is good, and none of it is read.
+    void tooLarge_data()
+    {
+        QTest::addColumn<QString>("file"); // the one made too large
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("exitCode");
+
+        const QString config = QStringLiteral("work/config.json");
+        const QString scheme = QStringLiteral("data/color-schemes/Test.colors");
+        const QString index = QStringLiteral("data/icons/TestIcons/index.theme");
+        QTest::newRow("config-150-mebibytes-cannot-be-read")
+            << config << qint64(150 * 1024 * 1024)
+            << QStringLiteral("%FILE%: error: file is 150 MiB, larger than the 1 MiB Lumora reads\n"
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 2;
+        QTest::newRow("config-one-byte-over-rounds-up")
+            << config << qint64(1024 * 1024 + 1)
+            << QStringLiteral("%FILE%: error: file is 1.1 MiB, larger than the 1 MiB Lumora reads\n"
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 2;
+        QTest::newRow("color-scheme-200-mebibytes")
+            << scheme << qint64(200 * 1024 * 1024)
+            << QStringLiteral("%DATA%/color-schemes/Test.colors: error: file is 200 MiB, larger than the 1 MiB Lumora "
+                              "reads\n"
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 1;
+        QTest::newRow("icon-theme-index-two-and-a-half-mebibytes")
+            << index << qint64(5 * 512 * 1024)
+            << QStringLiteral("%DATA%/icons/TestIcons/index.theme: error: file is 2.5 MiB, larger than the 1 MiB "
+                              "Lumora reads\n"
+                              "%FILE%: 1 error, 0 warnings\n")
+            << 1;
+    }
+
+    void tooLarge()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, size);
+        QFETCH(QString, expected);
+        QFETCH(int, exitCode);
+
+        const QString config = sandbox->write(QStringLiteral("work/config.json"),
+            expand(QStringLiteral("{\"theme\": {\"colorScheme\": \"%DATA%/color-schemes/Test.colors\", "
+                                  "\"iconTheme\": \"TestIcons\"}}\n"),
+                QString())
+                .toUtf8());
+        QVERIFY2(QFile::resize(sandbox->path(file), size), "cannot grow the file");
+
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("check"), config });
+        QVERIFY2(!result.crashed, result.err.constData());
+        QCOMPARE(QString::fromUtf8(result.out), expand(expected, config));
+        QCOMPARE(QString::fromUtf8(result.err), QString());
+        QCOMPARE(result.exitCode, exitCode);
+    }
+
     void unreadable_data()
     {
         QTest::addColumn<QString>("kind");

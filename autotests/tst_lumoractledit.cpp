@@ -252,6 +252,10 @@ private Q_SLOTS:
         QTest::newRow("unset-unknown-key-not-in-file")
             << valid << QStringList { "unset", "misc.uiEffect" }
             << QStringLiteral("unknown key 'misc.uiEffect'; did you mean 'misc.uiEffects'?") << 1;
+        // Lumora would not read the file, edited or not.
+        QTest::newRow("file-larger-than-lumora-reads")
+            << valid + QByteArray(1024 * 1024 + 1 - valid.size(), ' ') << QStringList { "set", "misc.uiEffects", "2" }
+            << QStringLiteral("%FILE%: file is 1.1 MiB, larger than the 1 MiB Lumora reads; not changed") << 2;
     }
 
     void refused()
@@ -295,6 +299,18 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(Sandbox::read(configPath()),
             QByteArray("{\n    \"theme\": {\n        \"iconTheme\": \"NoSuchIcons\"\n    }\n}"));
+    }
+
+    void warnsOfAColorSchemeTooLargeToRead()
+    {
+        sandbox->write(QStringLiteral("config/lumora/config.json"), "{}");
+        const QString scheme = sandbox->write(QStringLiteral("data/color-schemes/Huge.colors"), "[Colors:Window]\n");
+        QVERIFY2(QFile::resize(scheme, 200 * 1024 * 1024), "cannot grow the scheme");
+        const ProcessResult result
+            = sandbox->lumoractl({ QStringLiteral("set"), QStringLiteral("theme.colorScheme"), scheme });
+        QCOMPARE(QString::fromUtf8(result.err),
+            QStringLiteral("lumoractl: warning: %1: file is 200 MiB, larger than the 1 MiB Lumora reads\n").arg(scheme));
+        QCOMPARE(result.exitCode, 0);
     }
 
     void replacesTheFileInOneStepKeepingItsMode()

@@ -1,4 +1,5 @@
 #include "configkeys_p.h"
+#include "filelimits.h"
 #include "lumoractlrunner.h"
 
 #include <QJsonArray>
@@ -8,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-// lumoractl status, list, keys, schema and --help.
+// lumoractl show, status, list, keys, schema and --help.
 class TestLumoractlInfo : public QObject {
     Q_OBJECT
 
@@ -76,6 +77,9 @@ private Q_SLOTS:
         sandbox->write(QStringLiteral("sysdata/icons/Zeta/index.theme"), "[Icon Theme]\nName=Zeta\n");
         sandbox->write(QStringLiteral("sysdata/icons/hicolor/16x16/a.png"), "");
         sandbox->write(QStringLiteral("sysdata/icons/cursors-only/index.theme"), "[X-Cursor]\n");
+        // Lumora passes over an index.theme too large to read.
+        const QString huge = sandbox->write(QStringLiteral("sysdata/icons/Huge/index.theme"), "[Icon Theme]\n");
+        QVERIFY2(QFile::resize(huge, 2 * 1024 * 1024), "cannot grow the index");
         const ProcessResult result = sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("icon-themes") });
         QCOMPARE(lines(result.out), (QStringList { "Alpha", "alpha", "Zeta" }));
     }
@@ -235,6 +239,42 @@ private Q_SLOTS:
             = sandbox->run(QStringLiteral("bash"), { QStringLiteral("--norc"), QStringLiteral("-c"), script });
         QCOMPARE(QString::fromUtf8(result.err), QString());
         QCOMPARE(lines(result.out), expected);
+    }
+
+    // Nothing of a file too large is read: every setting shows its default.
+    void showNamesAFileTooLargeToRead()
+    {
+        const QString file = sandbox->write(
+            QStringLiteral("config/lumora/config.json"), "{\"misc\": {\"wheelScrollLines\": 7}}\n");
+        QVERIFY2(QFile::resize(file, 150 * 1024 * 1024), "cannot grow the file");
+        const QStringList shown = lines(sandbox->lumoractl({ QStringLiteral("show") }).out);
+        QCOMPARE(shown.mid(0, 2),
+            (QStringList { QStringLiteral("Configuration file: ") + file,
+                QStringLiteral("The file cannot be read (file is 150 MiB, larger than the 1 MiB Lumora reads): every "
+                               "setting has its default.") }));
+        QCOMPARE(shown.filter(QRegularExpression(QStringLiteral("^misc\\.wheelScrollLines +3 +default$"))).size(), 1);
+    }
+
+    // lumora-config(5) is written with the limits of filelimits.h.
+    void manualPageStatesTheLimits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("configuration-file")
+            << QStringLiteral("The file may be at most %1 MiB").arg(Lumora::configFileLimit.mebibytes);
+        QTest::newRow("color-scheme")
+            << QStringLiteral("merged under it: %1 MiB").arg(Lumora::colorSchemeFileLimit.mebibytes);
+        QTest::newRow("icon-theme-index")
+            << QStringLiteral("file of an icon theme: %1 MiB").arg(Lumora::iconThemeIndexLimit.mebibytes);
+        QTest::newRow("recolored-icon")
+            << QStringLiteral("inflates to): %1 MiB").arg(Lumora::recoloredIconLimit.mebibytes);
+    }
+
+    void manualPageStatesTheLimits()
+    {
+        QFETCH(QString, text);
+        const QString page = QString::fromUtf8(Sandbox::read(QStringLiteral(LUMORA_BUILD_DIR "/docs/lumora-config.5")))
+                                 .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QVERIFY2(page.contains(text), qPrintable(QStringLiteral("the page does not say: ") + text));
     }
 
     void manualPageListsEveryKey()

@@ -36,6 +36,9 @@ QString schemeLine(const QString &path)
     return QStringLiteral("lumora.configwatcher: Watching color scheme file: \"%1\"").arg(path);
 }
 
+// Stands for the configuration file's path in a message of a data row.
+const QString configPathMark = QStringLiteral("<config path>");
+
 QString failedOpenLine(const QString &path)
 {
     return QStringLiteral("lumora.configmanager: Failed to open config file \"%1\"").arg(path);
@@ -169,6 +172,7 @@ private Q_SLOTS:
         QTest::newRow("directory") << QStringLiteral("directory");
         QTest::newRow("dangling-symlink-next-file-found") << QStringLiteral("dangling");
         QTest::newRow("symlink-loop-no-file-at-all") << QStringLiteral("loop");
+        QTest::newRow("sparse-150-mebibytes-not-read") << QStringLiteral("oversized");
     }
 
     void badConfigPath()
@@ -204,6 +208,12 @@ private Q_SLOTS:
             expected = settings(14, 600, "QWindowsStyle");
             lines = QStringList { watchingLine(fallback), registeredLine, changedLine, watchingLine(fallback) };
             poke = [fallback, content] { return saveFile(fallback, content); };
+        } else if (kind == QLatin1String("oversized")) {
+            // Good settings at the start of a file far over the limit: none are read.
+            path = sandbox->path(QStringLiteral("huge.json"));
+            QVERIFY2(writeFile(path, fullConfigText(14, 600, QStringLiteral("Windows"))), "cannot write the file");
+            QVERIFY2(QFile::resize(path, 150 * 1024 * 1024), "cannot grow the file");
+            poke = [path] { return QFile::resize(path, 151 * 1024 * 1024); };
         } else {
             path = sandbox->path(QStringLiteral("loop.json"));
             QVERIFY2(QFile::link(path, path), "cannot create a link");
@@ -242,10 +252,11 @@ private Q_SLOTS:
 
         const QByteArray previous = settings(13, 700, "QWindowsStyle");
 
+        // Over the size limit: not read, as a file that cannot be opened.
         QJsonObject padded = configObject(fullConfig(17, 900, QStringLiteral("Fusion")));
         padded.insert(QStringLiteral("pad"), QString(10 * 1024 * 1024, QLatin1Char('x')));
-        QTest::newRow("ten-mebibytes-values-taken") << QJsonDocument(padded).toJson(QJsonDocument::Compact)
-                                                    << settings(17, 900, "QFusionStyle") << QStringList();
+        QTest::newRow("ten-mebibytes-previous-kept") << QJsonDocument(padded).toJson(QJsonDocument::Compact)
+                                                     << previous << QStringList { failedOpenLine(configPathMark) };
         QTest::newRow("invalid-utf8-previous-kept")
             << QByteArray(R"({"theme": {"style": "Fu)") + QByteArray::fromHex("fffe") + QByteArray(R"(sion"}})")
             << previous << QStringList { parseErrorLine(23, "invalid UTF8 string") };
@@ -275,6 +286,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
 
         const QString path = sandbox->configPath();
+        messages.replaceInStrings(configPathMark, path);
         QVERIFY(writeFile(path, fullConfigText(13, 700, QStringLiteral("Windows"))));
         QJsonObject state;
         auto app = startProbe(environment(path), {}, &state);
@@ -317,12 +329,14 @@ private Q_SLOTS:
         while (comments.size() < 10 * 1024 * 1024)
             comments += comment;
         const qsizetype view = colors.indexOf("[Colors:View]");
-        QTest::newRow("ten-mebibytes-read-through")
-            << QByteArray("file") << colors.left(view) + comments + colors.mid(view) << true;
-        QTest::newRow("lines-of-one-mebibyte-read-through") << QByteArray("file")
-                                                            << "[Colors:Window]\nForegroundNormal="
-                + QByteArray(1024 * 1024, '7') + '\n' + QByteArray(1024 * 1024, 'j') + '\n' + colors
-                                                            << true;
+        // Files over the size limit are not read: the palette of a missing scheme.
+        QTest::newRow("ten-mebibytes-defaults")
+            << QByteArray("file") << colors.left(view) + comments + colors.mid(view) << false;
+        QTest::newRow("sparse-two-hundred-mebibytes-defaults") << QByteArray("sparse") << colors << false;
+        QTest::newRow("lines-of-half-a-mebibyte-read-through") << QByteArray("file")
+                                                               << "[Colors:Window]\nForegroundNormal="
+                + QByteArray(512 * 1000, '7') + '\n' + QByteArray(512 * 1000, 'j') + '\n' + colors
+                                                               << true;
     }
 
     void badColorScheme()
@@ -336,6 +350,8 @@ private Q_SLOTS:
             QVERIFY2(::mkfifo(QFile::encodeName(scheme).constData(), 0600) == 0, "cannot create a FIFO");
         else
             QVERIFY2(writeFile(scheme, content), "cannot write the scheme");
+        if (kind == "sparse")
+            QVERIFY2(QFile::resize(scheme, 200 * 1024 * 1024), "cannot grow the scheme");
         const QString path = sandbox->configPath();
         const QByteArray config = fullConfigText(13, 700, QStringLiteral("Windows"), scheme);
         QVERIFY(writeFile(path, config));

@@ -9,9 +9,10 @@
 // without one: a default QPalette is then built from scratch at every load.
 
 #include "colorscheme.h"
+#include "filelimits.h"
 #include "iniconfig_p.h"
 #include "palettebuilder_p.h"
-#include "regularfile_p.h"
+#include "regularfile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -61,7 +62,8 @@ void loadTwoSchemesInTurn(benchmark::State &state, const char *first, const char
 
 void parseOnly(benchmark::State &state, const char *name)
 {
-    const std::optional<QByteArray> data = Lumora::readRegularFile(schemePath(name));
+    const std::optional<QByteArray> data
+        = Lumora::readRegularFile(schemePath(name), Lumora::colorSchemeFileLimit.bytes());
     if (!data) {
         state.SkipWithError("scheme file not found");
         return;
@@ -75,7 +77,8 @@ void parseOnly(benchmark::State &state, const char *name)
 
 void buildOnly(benchmark::State &state, const char *name)
 {
-    const std::optional<QByteArray> data = Lumora::readRegularFile(schemePath(name));
+    const std::optional<QByteArray> data
+        = Lumora::readRegularFile(schemePath(name), Lumora::colorSchemeFileLimit.bytes());
     if (!data) {
         state.SkipWithError("scheme file not found");
         return;

@@ -27,7 +27,9 @@ struct LastScheme {
     bool valid = false;
 };
 
-// Larger sources are not kept: a huge scheme file must not stay in memory.
+// Larger sources are built again at every call rather than kept: real ones
+// are a few kilobytes, and files near their size limit (filelimits.h) need
+// not stay in memory for the life of the application.
 constexpr qsizetype maxKeptBytes = 256 * 1024;
 
 Scheme loadScheme(const QString &path)

@@ -10,8 +10,9 @@ namespace Style {
 
 // The application palette that KDE builds from the color scheme file at path
 // (merged over the kdeglobals files of the XDG configuration directories).
-// Reads the file on every call; a missing, unreadable or non-regular file
-// gives the palette of the built-in defaults. Logs nothing.
+// Reads the file on every call; a missing, unreadable or non-regular file,
+// or one larger than Lumora::colorSchemeFileLimit (filelimits.h), gives the
+// palette of the built-in defaults. Logs nothing.
 LUMORA_COMMON_EXPORT QPalette loadColorScheme(const QString &path);
 
 // The status colors of the scheme's Window set, active state: what symbolic

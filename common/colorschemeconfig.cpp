@@ -1,7 +1,8 @@
 #include "colorschemeconfig_p.h"
 
+#include "filelimits.h"
 #include "palettebuilder_p.h"
-#include "regularfile_p.h"
+#include "regularfile.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -65,11 +66,11 @@ ColorSchemeSources readColorSchemeSources(const QString &path)
 {
     ColorSchemeSources sources;
     for (const QString &file : globalConfigFiles()) {
-        if (std::optional<QByteArray> data = readRegularFile(file))
+        if (std::optional<QByteArray> data = readRegularFile(file, colorSchemeFileLimit.bytes()))
             sources.globalFiles << std::move(*data);
     }
     for (const QString &file : colorSchemeFiles(path)) {
-        if (std::optional<QByteArray> data = readRegularFile(file))
+        if (std::optional<QByteArray> data = readRegularFile(file, colorSchemeFileLimit.bytes()))
             sources.schemeFiles << std::move(*data);
     }
     return sources;

@@ -18,9 +18,9 @@ namespace Lumora {
 QStringList globalConfigFiles();
 QStringList colorSchemeFiles(const QString &path);
 
-// The contents of those files, in merge order. Only regular files are read
-// (symbolic links followed); a missing, unreadable or special file
-// contributes nothing.
+// The contents of those files, in merge order. Only regular files of at
+// most colorSchemeFileLimit (filelimits.h) are read (symbolic links
+// followed); a missing, unreadable, special or larger file contributes nothing.
 struct ColorSchemeSources {
     QList<QByteArray> globalFiles;
     QList<QByteArray> schemeFiles;

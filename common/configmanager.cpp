@@ -2,7 +2,8 @@
 
 #include "configkeys_p.h"
 #include "configlocation_p.h"
-#include "regularfile_p.h"
+#include "filelimits.h"
+#include "regularfile.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -37,7 +38,8 @@ void ConfigManager::reload()
 
 void ConfigManager::loadFromPath(const QString &path)
 {
-    const std::optional<QByteArray> content = Lumora::readRegularFile(path, QIODevice::ReadOnly | QIODevice::Text);
+    const std::optional<QByteArray> content
+        = Lumora::readRegularFile(path, Lumora::configFileLimit.bytes(), QIODevice::ReadOnly | QIODevice::Text);
     if (!content) {
         qCDebug(logConfigManager) << "Failed to open config file" << path;
         return;

@@ -45,7 +45,9 @@ struct LUMORA_COMMON_EXPORT ConfigManager {
     void reload();
     // Loads the file at path. If it cannot be opened or parsed, or its top
     // level is not an object, every field keeps its value. Otherwise every
-    // setting gets the file's value or its default. Only regular files are read.
+    // setting gets the file's value or its default. Only regular files of at
+    // most Lumora::configFileLimit (filelimits.h) are read; a larger file
+    // counts as one that cannot be opened.
     void loadFromPath(const QString &path);
 };
 

@@ -1,6 +1,8 @@
 #include "iconrenderer_p.h"
 
 #include "configmanager.h"
+#include "filelimits.h"
+#include "regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -28,7 +32,9 @@ QColor mix(const QColor &a, const QColor &b, double bias)
         qRound(a.blue() * (1 - bias) + b.blue() * bias));
 }
 
-QByteArray gunzip(const QByteArray &data)
+// The inflated bytes, or a null array for data that is no complete gzip
+// stream or inflates to more than maxSize bytes.
+QByteArray gunzip(const QByteArray &data, qint64 maxSize)
 {
     z_stream stream = {};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
@@ -44,7 +50,12 @@ QByteArray gunzip(const QByteArray &data)
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END)
             break;
-        out.append(buffer.data(), qsizetype(buffer.size() - stream.avail_out));
+        const qsizetype produced = qsizetype(buffer.size() - stream.avail_out);
+        if (out.size() + produced > maxSize) {
+            inflateEnd(&stream);
+            return {};
+        }
+        out.append(buffer.data(), produced);
     }
     inflateEnd(&stream);
     return status == Z_STREAM_END ? out : QByteArray();
@@ -174,15 +185,22 @@ QImage render(const QString &path, const QSize &size, const QString &styleSheet)
         return {};
     QImage image;
     if (isSvg(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        // Rewriting the style works on a decoded copy of the whole document,
+        // several times its size: a recolored icon is bounded. Others go to
+        // the SVG renderer as they are.
+        const qint64 maxSize
+            = styleSheet.isEmpty() ? std::numeric_limits<qint64>::max() : Lumora::recoloredIconLimit.bytes();
+        std::optional<QByteArray> data = Lumora::readRegularFile(path, maxSize);
+        if (!data)
             return {};
-        QByteArray data = file.readAll();
-        if (data.startsWith("\x1f\x8b"))
-            data = gunzip(data);
+        if (data->startsWith("\x1f\x8b")) {
+            data = gunzip(*data, maxSize);
+            if (data->isNull())
+                return {};
+        }
         if (!styleSheet.isEmpty())
-            data = injectStyleSheet(data, styleSheet);
-        image = renderSvg(data, size);
+            data = injectStyleSheet(*data, styleSheet);
+        image = renderSvg(*data, size);
     } else {
         image = readRaster(path, size);
     }

@@ -1,5 +1,8 @@
 #include "icontheme_p.h"
 
+#include "filelimits.h"
+#include "regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,9 +139,9 @@ IconTheme IconTheme::load(const QString &name, const QStringList &searchPaths)
             continue;
         baseDirs.append(themeDir);
         if (!haveIndex) {
-            QFile file(themeDir + QStringLiteral("/index.theme"));
-            if (file.open(QIODevice::ReadOnly)) {
-                index = file.readAll();
+            if (std::optional<QByteArray> content = Lumora::readRegularFile(
+                    themeDir + QStringLiteral("/index.theme"), Lumora::iconThemeIndexLimit.bytes())) {
+                index = std::move(*content);
                 haveIndex = true;
             }
         }

@@ -25,8 +25,10 @@ public:
         Type type = Threshold;
     };
 
-    // Looks for <searchPath>/<name>/index.theme in the given order.
-    // An invalid theme (no index.theme anywhere) finds nothing.
+    // Looks for <searchPath>/<name>/index.theme in the given order; an
+    // index.theme that is no regular file or is larger than
+    // Lumora::iconThemeIndexLimit (filelimits.h) is passed over as unreadable.
+    // An invalid theme (no readable index.theme anywhere) finds nothing.
     static IconTheme load(const QString &name, const QStringList &searchPaths);
     // The core of load(): index.theme content to directories and keys.
     static IconTheme parse(const QString &name, const QByteArray &indexTheme);

@@ -1,6 +1,7 @@
 #include "available.h"
 
-#include "regularfile_p.h"
+#include "filelimits.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,8 +44,22 @@ QStringList iconSearchPaths()
 
 static bool isIconThemeDir(const QString &dir)
 {
-    const auto index = Lumora::readRegularFile(dir + QLatin1String("/index.theme"));
+    const auto index
+        = Lumora::readRegularFile(dir + QLatin1String("/index.theme"), Lumora::iconThemeIndexLimit.bytes());
     return index && index->contains("[Icon Theme]");
+}
+
+std::optional<TooLargeFile> tooLargeIconThemeIndex(const QString &name)
+{
+    for (const QString &path : iconSearchPaths()) {
+        const QString index = path + QLatin1Char('/') + name + QLatin1String("/index.theme");
+        qint64 size = -1;
+        if (Lumora::readRegularFile(index, Lumora::iconThemeIndexLimit.bytes(), QIODevice::ReadOnly, &size))
+            return std::nullopt;
+        if (size > Lumora::iconThemeIndexLimit.bytes())
+            return TooLargeFile { index, size };
+    }
+    return std::nullopt;
 }
 
 QStringList iconThemes()
@@ -83,14 +98,19 @@ QStringList colorSchemeFiles()
     return files;
 }
 
-ColorSchemeState colorSchemeState(const QString &path)
+ColorSchemeState colorSchemeState(const QString &path, qint64 *fileSize)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (fileSize)
+        *fileSize = -1;
+    if (!QFileInfo::exists(path))
         return ColorSchemeState::Missing;
-    const auto content = Lumora::readRegularFile(path);
+    qint64 size = -1;
+    const auto content
+        = Lumora::readRegularFile(path, Lumora::colorSchemeFileLimit.bytes(), QIODevice::ReadOnly, &size);
+    if (fileSize)
+        *fileSize = size;
     if (!content)
-        return ColorSchemeState::Unreadable;
+        return size > Lumora::colorSchemeFileLimit.bytes() ? ColorSchemeState::TooLarge : ColorSchemeState::Unreadable;
     static const QRegularExpression colorGroup(
         QStringLiteral("^\\s*\\[Colors:[^\\]]+\\]"), QRegularExpression::MultilineOption);
     return colorGroup.match(QString::fromUtf8(*content)).hasMatch() ? ColorSchemeState::Usable

@@ -3,7 +3,7 @@
 #include "checker.h"
 #include "cli.h"
 #include "configlocation_p.h"
-#include "regularfile_p.h"
+#include "regularfile.h"
 #include "sourcetext.h"
 
 #include <QDir>
@@ -49,9 +49,16 @@ int printUsage()
              "type, a fraction, outside the range Qt defines, a missing color scheme).\n"
              "Warnings: unknown or duplicate keys, null values, and names of icon\n"
              "themes, styles, dialog themes or fonts that are not installed here.\n\n"
-             "  -q, --quiet   print no summary line\n\n"
+          << QStringLiteral("Lumora reads a configuration file of at most %1 MiB, a color scheme file\n"
+                            "of at most %2 MiB and an icon theme's index.theme of at most %3 MiB. A\n"
+                            "larger one is an error on a line of its own, named by its own path:\n"
+                            "FILE: error: file is N MiB, larger than the L MiB Lumora reads\n\n")
+                 .arg(Lumora::configFileLimit.mebibytes)
+                 .arg(Lumora::colorSchemeFileLimit.mebibytes)
+                 .arg(Lumora::iconThemeIndexLimit.mebibytes)
+          << "  -q, --quiet   print no summary line\n\n"
              "Exit status: 0 without errors (warnings allowed), 1 with errors, 2 when\n"
-             "the file cannot be read.\n";
+             "the file cannot be read or is larger than Lumora reads.\n";
     return 0;
 }
 
@@ -82,7 +89,16 @@ int check(const QStringList &arguments)
     }
 
     errno = 0;
-    const std::optional<QByteArray> content = Lumora::readRegularFile(path);
+    qint64 size = -1;
+    const std::optional<QByteArray> content
+        = Lumora::readRegularFile(path, Lumora::configFileLimit.bytes(), QIODevice::ReadOnly, &size);
+    if (!content && size > Lumora::configFileLimit.bytes()) {
+        // Lumora reads none of it, as of a file it cannot open.
+        out() << path << ": error: " << fileTooLarge(size, Lumora::configFileLimit) << '\n';
+        if (!quiet)
+            out() << path << ": 1 error, 0 warnings\n";
+        return 2;
+    }
     if (!content)
         return fail(QStringLiteral("%1: cannot read: %2").arg(path, unreadableReason(path, errno)), 2);
 
@@ -92,7 +108,7 @@ int check(const QStringList &arguments)
     int warnings = 0;
     for (const Diagnostic &diagnostic : diagnostics) {
         (diagnostic.error ? errors : warnings) += 1;
-        out() << path;
+        out() << (diagnostic.file.isEmpty() ? path : diagnostic.file);
         if (diagnostic.offset >= 0) {
             const SourceText::Position position = checker.source().position(diagnostic.offset);
             out() << ':' << position.line << ':' << position.column;

@@ -1,6 +1,7 @@
 #include "checker.h"
 
 #include "available.h"
+#include "cli.h"
 #include "configlocation_p.h"
 #include "configreaders_p.h"
 #include "keylookup.h"
@@ -150,7 +151,8 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
     case ConfigKey::Type::String:
     case ConfigKey::Type::Path:
         for (Diagnostic diagnostic : checkInstalledValue(key, value.toString())) {
-            diagnostic.offset = at;
+            if (diagnostic.file.isEmpty())
+                diagnostic.offset = at;
             diagnostics.append(diagnostic);
         }
         break;
@@ -172,12 +174,16 @@ QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value
             warning(QStringLiteral("%1 is a relative path; each application resolves it against its own working "
                                    "directory")
                         .arg(name));
-        switch (Available::colorSchemeState(path)) {
+        qint64 size = -1;
+        switch (Available::colorSchemeState(path, &size)) {
         case Available::ColorSchemeState::Missing:
             error(QStringLiteral("color scheme file %1 does not exist; the default palette is used").arg(quoted(path)));
             break;
         case Available::ColorSchemeState::Unreadable:
             error(QStringLiteral("color scheme file %1 cannot be read; the default palette is used").arg(quoted(path)));
+            break;
+        case Available::ColorSchemeState::TooLarge:
+            diagnostics.append({ true, -1, fileTooLarge(size, Lumora::colorSchemeFileLimit), path });
             break;
         case Available::ColorSchemeState::NoColorGroups:
             error(QStringLiteral("color scheme file %1 has no color groups ([Colors:Window], ...); the default "
@@ -188,7 +194,11 @@ QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value
             break;
         }
     } else if (field == ConfigKey::Field(&ConfigManager::iconTheme)) {
-        if (!Available::iconThemes().contains(value))
+        if (Available::iconThemes().contains(value))
+            return diagnostics;
+        if (const std::optional<Available::TooLargeFile> index = Available::tooLargeIconThemeIndex(value))
+            diagnostics.append({ true, -1, fileTooLarge(index->size, Lumora::iconThemeIndexLimit), index->path });
+        else
             warning(QStringLiteral("icon theme %1 is not installed in the icon search paths (%2)")
                         .arg(quoted(value), Available::iconSearchPaths().join(QLatin1String(", "))));
     } else if (field == ConfigKey::Field(&ConfigManager::style)) {

@@ -13,6 +13,9 @@ struct Diagnostic {
     bool error;
     qsizetype offset; // into the checked text; -1 for none
     QString message;
+    // The file the message is about when it is not the checked one (a color
+    // scheme or an index.theme that is too large); the offset is then -1.
+    QString file = {};
 };
 
 // Finds what the loader would quietly replace by a default, and values
@@ -41,6 +44,7 @@ private:
 
 // Problems of a usable string value that names an installed thing (color
 // scheme file, icon theme, style, dialog theme, font); their offset is -1.
+// A file it names that is too large to read gets a diagnostic of its own file.
 QList<Diagnostic> checkInstalledValue(const Lumora::ConfigKey &key, const QString &value);
 
 } // namespace Lumoractl

@@ -73,4 +73,14 @@ QString schemaReference()
     return QUrl::fromLocalFile(QStringLiteral(LUMORA_SCHEMA_PATH)).toString();
 }
 
+QString fileTooLarge(qint64 size, Lumora::FileLimit limit)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    const qint64 tenths = (size * 10 + mebibyte - 1) / mebibyte;
+    QString shown = QString::number(tenths / 10);
+    if (tenths % 10 != 0)
+        shown += QLatin1Char('.') + QString::number(tenths % 10);
+    return QStringLiteral("file is %1 MiB, larger than the %2 MiB Lumora reads").arg(shown).arg(limit.mebibytes);
+}
+
 } // namespace Lumoractl

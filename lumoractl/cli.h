@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filelimits.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -29,5 +31,11 @@ QString editedConfigPath();
 
 // The installed schema, as the "$schema" reference of new files.
 QString schemaReference();
+
+// Why a file of size bytes is not read: "file is 2.5 MiB, larger than the
+// 1 MiB Lumora reads". The size is rounded up to a tenth of a mebibyte, so
+// that a file just over the limit never reads as the limit itself; a whole
+// number shows without ".0".
+QString fileTooLarge(qint64 size, Lumora::FileLimit limit);
 
 } // namespace Lumoractl

@@ -7,7 +7,7 @@
 #include "configeditor.h"
 #include "jsonoutline.h"
 #include "keylookup.h"
-#include "regularfile_p.h"
+#include "regularfile.h"
 #include "sourcetext.h"
 
 #include <QDir>
@@ -90,7 +90,13 @@ std::optional<QByteArray> readEditable(const QString &path, int *status)
     }
     if (!QFileInfo::exists(target))
         return QByteArray();
-    const std::optional<QByteArray> content = Lumora::readRegularFile(target);
+    qint64 size = -1;
+    const std::optional<QByteArray> content
+        = Lumora::readRegularFile(target, Lumora::configFileLimit.bytes(), QIODevice::ReadOnly, &size);
+    if (!content && size > Lumora::configFileLimit.bytes()) {
+        *status = fail(QStringLiteral("%1: %2; not changed").arg(path, fileTooLarge(size, Lumora::configFileLimit)), 2);
+        return std::nullopt;
+    }
     if (!content) {
         *status = fail(QStringLiteral("%1: cannot read it").arg(path), 2);
         return std::nullopt;
@@ -201,8 +207,12 @@ int set(const QStringList &arguments)
         return fail(QStringLiteral("%1: internal error: the edit did not give %2 the value %3; not changed")
                         .arg(path, name, QString::fromUtf8(*literal)));
 
-    for (const Diagnostic &diagnostic : checkInstalledValue(*key, expected.toVariant().toString()))
-        err() << "lumoractl: warning: " << diagnostic.message << Qt::endl;
+    for (const Diagnostic &diagnostic : checkInstalledValue(*key, expected.toVariant().toString())) {
+        err() << "lumoractl: warning: ";
+        if (!diagnostic.file.isEmpty())
+            err() << diagnostic.file << ": ";
+        err() << diagnostic.message << Qt::endl;
+    }
     return write(path, *before, editor.text());
 }
 

@@ -1,10 +1,11 @@
 #include "commands.h"
 
+#include "cli.h"
 #include "configkeys_p.h"
 #include "configmanager.h"
 #include "configreaders_p.h"
 #include "keylookup.h"
-#include "regularfile_p.h"
+#include "regularfile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,7 +41,9 @@ int show(const QStringList &arguments)
         << '\n';
 
     QJsonObject root;
-    if (const auto content = Lumora::readRegularFile(record.configPath, QIODevice::ReadOnly | QIODevice::Text)) {
+    qint64 size = -1;
+    if (const auto content = Lumora::readRegularFile(
+            record.configPath, Lumora::configFileLimit.bytes(), QIODevice::ReadOnly | QIODevice::Text, &size)) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(*content, &error);
         if (error.error != QJsonParseError::NoError)
@@ -49,6 +52,9 @@ int show(const QStringList &arguments)
         else if (!document.isObject())
             out << "The file's top level is not a JSON object: every setting has its default.\n";
         root = document.object();
+    } else if (size > Lumora::configFileLimit.bytes()) {
+        out << "The file cannot be read (" << fileTooLarge(size, Lumora::configFileLimit)
+            << "): every setting has its default.\n";
     } else if (!record.configPath.isEmpty()) {
         out << "The file cannot be read: every setting has its default.\n";
     }

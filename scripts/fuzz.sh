@@ -4,6 +4,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMORA_FUZZ_BUILD_DIR:-$top/build-fuzz}
+# ccache (when the build uses it) matches a checkout in another folder too.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 seconds=${1:-0}
 CXX=${CXX:-clang++-14} cmake -S "$top" -B "$build" -G Ninja -DLUMORA_FUZZ=ON -DBUILD_TESTING=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

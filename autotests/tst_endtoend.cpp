@@ -342,7 +342,10 @@ QString TestEndToEnd::compareWithConfiguration(const QJsonObject &report)
         { QStringLiteral("styleHints.cursorFlashTime"), record.cursorFlashTime },
         { QStringLiteral("styleHints.mouseDoubleClickInterval"), record.mouseDoubleClickInterval },
         { QStringLiteral("styleHints.wheelScrollLines"), record.wheelScrollLines },
-        { QStringLiteral("hints.11"), Report::variantText(record.toolButtonStyle) },
+        // "As the style likes" is Qt's own answer, icons only.
+        { QStringLiteral("hints.11"),
+            Report::variantText(record.toolButtonStyle == Qt::ToolButtonFollowStyle ? int(Qt::ToolButtonIconOnly)
+                                                                                     : record.toolButtonStyle) },
         { QStringLiteral("hints.19"), Report::variantText(record.dialogButtonBoxLayout) },
         { QStringLiteral("hints.22"), Report::variantText(record.keyboardScheme) },
         { QStringLiteral("hints.23"), Report::variantText(record.uiEffects) },
@@ -350,7 +353,14 @@ QString TestEndToEnd::compareWithConfiguration(const QJsonObject &report)
         { QStringLiteral("hints.49"), Report::variantText(record.menusHaveIcons) },
     };
     for (const auto &[path, value] : expected) {
-        const QJsonValue shown = at(report, path);
+        QJsonValue shown = at(report, path);
+        // The application's palette holds every role; the scheme's only those it sets.
+        if (path == QLatin1String("palette")) {
+            QJsonObject setRoles;
+            for (const QString &role : value.toObject().keys())
+                setRoles.insert(role, shown.toObject().value(role));
+            shown = setRoles;
+        }
         if (shown != value) {
             return QStringLiteral("%1 is %2, the file says %3")
                 .arg(path, QString::fromUtf8(QJsonDocument(QJsonArray { shown }).toJson(QJsonDocument::Compact)),

@@ -20,6 +20,12 @@ QString hintName(int hint)
     return name ? QString::fromLatin1(name) : QString::number(hint);
 }
 
+// "As the style likes" is what Qt answers without a theme: icons only.
+int expectedToolButtonStyle(const ConfigManager &record)
+{
+    return record.toolButtonStyle == Qt::ToolButtonFollowStyle ? int(Qt::ToolButtonIconOnly) : record.toolButtonStyle;
+}
+
 int expectedWeight(int configured)
 {
     return configured == -1 ? int(QFont::Normal) : configured;
@@ -95,7 +101,7 @@ private:
         const QMap<int, QVariant> table {
             { QPlatformTheme::CursorFlashTime, record.cursorFlashTime },
             { QPlatformTheme::MouseDoubleClickInterval, record.mouseDoubleClickInterval },
-            { QPlatformTheme::ToolButtonStyle, record.toolButtonStyle },
+            { QPlatformTheme::ToolButtonStyle, expectedToolButtonStyle(record) },
             { QPlatformTheme::SystemIconThemeName, record.iconTheme },
             { QPlatformTheme::IconThemeSearchPaths, expectedIconPaths() },
             { QPlatformTheme::StyleNames, QStringLiteral("lumora") },
@@ -189,6 +195,11 @@ private Q_SLOTS:
         QCOMPARE(at(state, QStringLiteral("styleHints.wheelScrollLines")).toInt(), record.wheelScrollLines);
         QCOMPARE(at(state, QStringLiteral("styleHints.showShortcutsInContextMenus")).toBool(),
             record.shortcutsForContextMenus);
+        // A toolbar that follows the style: text beside the icons where the
+        // file asks for it, icons alone, as in plain Qt, by default.
+        QCOMPARE(at(state, QStringLiteral("toolBar.style")).toInt(), expectedToolButtonStyle(record));
+        QCOMPARE(at(state, QStringLiteral("toolBar.iconOnlySize")).toBool(),
+            expectedToolButtonStyle(record) == Qt::ToolButtonIconOnly);
 
         // Palettes of particular kinds are never the theme's.
         QVERIFY2(at(state, QStringLiteral("toolTipPalette")).isNull(), "the tool tip palette is the base answer, none");

@@ -30,7 +30,7 @@ static const ConfigKey keyTable[] = {
     {"misc.shortcutsForContextMenus", Type::Bool, &ConfigManager::shortcutsForContextMenus, "Context menus show shortcuts"},
     {"misc.cursorFlashTime", Type::Int, &ConfigManager::cursorFlashTime, "Text cursor flash period in milliseconds (0: no flashing)"},
     {"misc.mouseDoubleClickInterval", Type::Int, &ConfigManager::mouseDoubleClickInterval, "Double-click interval in milliseconds"},
-    {"misc.toolButtonStyle", Type::Int, &ConfigManager::toolButtonStyle, "Qt::ToolButtonStyle: 0 icon only, 1 text only, 2 text beside icon, 3 text under icon, 4 follow style", Qt::ToolButtonIconOnly, Qt::ToolButtonFollowStyle},
+    {"misc.toolButtonStyle", Type::Int, &ConfigManager::toolButtonStyle, "Qt::ToolButtonStyle: 0 icon only, 1 text only, 2 text beside icon, 3 text under icon, 4 as Qt chooses by itself (icon only)", Qt::ToolButtonIconOnly, Qt::ToolButtonFollowStyle},
     {"misc.dialogButtonBoxLayout", Type::Int, &ConfigManager::dialogButtonBoxLayout, "Dialog button order: 0 Windows, 1 macOS, 2 KDE, 3 GNOME, 4 Android", 0, 4},
     {"misc.keyboardScheme", Type::Int, &ConfigManager::keyboardScheme, "Keyboard shortcut scheme: 0 Windows, 1 macOS, 2 X11, 3 KDE, 4 GNOME, 5 CDE", 0, 5},
     {"misc.uiEffects", Type::Int, &ConfigManager::uiEffects, "QPlatformTheme::UiEffect flags: 1 general, 2 animate menu, 4 fade menu, 8 animate combo, 16 animate tooltip, 32 fade tooltip, 64 animate toolbox, 128 hover", 0, 0xff},

@@ -250,6 +250,11 @@ QVariant PlatformTheme::themeHint(ThemeHint hint) const
     case MouseDoubleClickInterval:
         return config->mouseDoubleClickInterval;
     case ToolButtonStyle:
+        // Qt::ToolButtonFollowStyle is no style a tool button can draw: a
+        // toolbar that follows the style would draw it as text beside the
+        // icon. Following the style means what Qt does without a theme.
+        if (config->toolButtonStyle == Qt::ToolButtonFollowStyle)
+            return QGenericUnixTheme::themeHint(hint);
         return config->toolButtonStyle;
     case SystemIconThemeName:
         return config->iconTheme;

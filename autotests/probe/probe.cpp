@@ -49,6 +49,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleHints>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include <chrono>
@@ -158,6 +160,25 @@ public:
             QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
     }
 
+    // A toolbar whose buttons follow the style, as many applications make
+    // them: the style they get, and whether they take the room of icon-only
+    // buttons.
+    static QJsonObject toolBarJson()
+    {
+        QToolBar bar;
+        bar.setToolButtonStyle(Qt::ToolButtonFollowStyle);
+        QPixmap square(16, 16);
+        square.fill(Qt::red);
+        QAction *action = bar.addAction(QIcon(square), QStringLiteral("Zoom in"));
+        auto *button = qobject_cast<QToolButton *>(bar.widgetForAction(action));
+        QToolButton iconOnly;
+        iconOnly.setDefaultAction(action);
+        iconOnly.setIconSize(button->iconSize());
+        iconOnly.setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return QJsonObject { { QStringLiteral("style"), button->style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, button) },
+            { QStringLiteral("iconOnlySize"), button->sizeHint() == iconOnly.sizeHint() } };
+    }
+
     QJsonObject propertyJson() const
     {
         const QVariant value = QCoreApplication::instance()->property(schemeProperty);
@@ -210,8 +231,10 @@ public:
         s.insert(QStringLiteral("themeChangeEvents"), windowEvents.themeChange);
         s.insert(QStringLiteral("styleChangeEvents"), windowEvents.styleChange);
         s.insert(QStringLiteral("iconTheme"), QIcon::themeName());
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
             s.insert(QStringLiteral("style"), styleJson());
+            s.insert(QStringLiteral("toolBar"), toolBarJson());
+        }
         s.insert(QStringLiteral("libraries"),
             QJsonObject { { QStringLiteral("Qml"), libraryLoaded("libQt6Qml.so.6") },
                 { QStringLiteral("Quick"), libraryLoaded("libQt6Quick.so.6") },

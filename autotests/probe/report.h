@@ -30,17 +30,22 @@ inline QJsonValue font(const QFont *font)
         { QStringLiteral("italic"), font->italic() } };
 }
 
-// Every color of every group, keyed "Group:Role", as #aarrggbb.
+// Every color of every group, keyed "Group:Role", as #aarrggbb. A palette
+// that records which roles it sets (a color scheme's) shows only those: the
+// application takes the others from its style, whose standard palette on
+// Qt 6.5 and later depends on light or dark.
 inline QJsonValue palette(const QPalette *palette)
 {
     if (!palette)
         return QJsonValue::Null;
+    const bool onlySetRoles = palette->resolveMask() != 0;
     const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
     const QMetaEnum groups = QMetaEnum::fromType<QPalette::ColorGroup>();
     QJsonObject result;
     for (int g = 0; g < QPalette::NColorGroups; ++g) {
         for (int r = 0; r < QPalette::NColorRoles; ++r) {
-            if (r == QPalette::NoRole)
+            if (r == QPalette::NoRole
+                || (onlySetRoles && !palette->isBrushSet(QPalette::ColorGroup(g), QPalette::ColorRole(r))))
                 continue;
             const QColor color = palette->color(QPalette::ColorGroup(g), QPalette::ColorRole(r));
             result.insert(QLatin1String(groups.valueToKey(g)) + QLatin1Char(':') + QLatin1String(roles.valueToKey(r)),

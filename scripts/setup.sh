@@ -18,13 +18,14 @@ packages=(
 )
 
 # What differs between Debian releases. The fuzz targets are built with the
-# host's clang (Debian 12); in the roots of newer releases that
-# scripts/debian-root.sh makes, KDE Frameworks 6 is the tests' reference for
-# palettes and icons (never linked by Lumora itself).
+# host's clang (Debian 12). Since Debian 13 Qt Svg's plug-ins, which Qt's own
+# icon loader needs for SVG icons, are a package of their own; in the roots of
+# newer releases that scripts/debian-root.sh makes, KDE Frameworks 6 is the
+# tests' reference for palettes and icons (never linked by Lumora itself).
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 case $codename in
     bookworm) packages+=(clang-14 libclang-rt-14-dev) ;;
-    *) packages+=(libkf6colorscheme-dev libkf6iconthemes-dev libkf6config-dev) ;;
+    *) packages+=(qt6-svg-plugins libkf6colorscheme-dev libkf6iconthemes-dev libkf6config-dev) ;;
 esac
 
 missing=()

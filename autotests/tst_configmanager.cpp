@@ -258,8 +258,12 @@ private Q_SLOTS:
                                     << prefixed(QStringLiteral(R"(JSON parse error at offset 0 : "illegal value")"));
         QTest::newRow("syntax-error") << writeFile(QStringLiteral("broken.json"), R"({"theme": {"style": }})")
                                       << prefixed(QStringLiteral(R"(JSON parse error at offset 21 : "object is missing after a comma")"));
+        // Qt's parser names the innermost open value at the end of the input
+        // since its rewrite for Qt 6.9; before, it blamed the last string.
+        const QString cutShort = QT_VERSION >= QT_VERSION_CHECK(6, 9, 0) ? QStringLiteral("unterminated object")
+                                                                          : QStringLiteral("unterminated string");
         QTest::newRow("unterminated") << writeFile(QStringLiteral("cut.json"), R"({"theme": {"style": "Fusion")")
-                                      << prefixed(QStringLiteral(R"(JSON parse error at offset 28 : "unterminated string")"));
+                                      << prefixed(QStringLiteral(R"(JSON parse error at offset 28 : "%1")").arg(cutShort));
         QTest::newRow("top-level-array") << writeFile(QStringLiteral("array.json"), R"([{"theme": {}}])")
                                          << prefixed(QStringLiteral("Top-level JSON must be an object"));
         // A file larger than the limit is not read, as one that cannot be opened.

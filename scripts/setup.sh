@@ -39,4 +39,4 @@ run_as_root=()
 [ "$(id -u)" -eq 0 ] || run_as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${run_as_root[@]}" apt-get update -qq
-"${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${run_as_root[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"

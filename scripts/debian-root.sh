@@ -95,10 +95,16 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # The checkout as it is (tracked and untracked files, no build trees), and the
 # shared folder beside it, as on the host.
-rm -rf "${root:?}$src"
-mkdir -p "$root$src" "$root/shared"
+# Only files whose content changed are written, and get the time of the
+# copy: the build tree in the root then rebuilds exactly what changed, even
+# where the checkout's file is older than the root's last build.
+staging=$root$src.new
+rm -rf "$staging"
+mkdir -p "$staging" "$root$src" "$root/shared"
 (cd "$top" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r tar -cf - --no-recursion --ignore-failed-read) |
-    tar -xf - -C "$root$src"
+    tar -xf - -C "$staging"
+rsync -rlc --delete "$staging/" "$root$src/"
+rm -rf "$staging"
 [ -d "$top/../shared" ] && cp -a "$top/../shared/." "$root/shared/"
 
 # The host's own build (another Qt): the root's applications are given its

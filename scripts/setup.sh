@@ -15,6 +15,7 @@ packages=(
     libbenchmark-dev
     valgrind  # scripts/bench.sh: instruction counts and profiles
     dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
+    debootstrap rsync  # scripts/debian-root.sh
 )
 
 # What differs between Debian releases. The fuzz targets are built with the

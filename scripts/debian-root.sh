@@ -71,7 +71,7 @@ if [ ! -e "$root/.lumora-root" ]; then
 fi
 flock -s 9
 
-mount_points=(/tmp /dev/shm /dev/pts /dev /sys /proc)
+mount_points=(/dev/shm /dev/pts /dev /sys /proc)
 cleanup() {
     flock -xn 9 || return 0
     local target
@@ -90,7 +90,6 @@ mount_into sysfs /sys -t sysfs
 mount_into /dev /dev --bind
 mount_into devpts /dev/pts -t devpts -o newinstance,ptmxmode=0666
 mount_into tmpfs /dev/shm -t tmpfs
-mount_into tmpfs /tmp -t tmpfs
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # The checkout as it is (tracked and untracked files, no build trees), and the

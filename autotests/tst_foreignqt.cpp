@@ -1,6 +1,7 @@
 #include "lumoractlrunner.h"
 
 #include <QTest>
+#include <QVersionNumber>
 
 // Plug-ins that meet another Qt than the one they were built for, as after a
 // distribution upgraded Qt under an installed Lumora: the application runs
@@ -74,6 +75,15 @@ private Q_SLOTS:
         QVERIFY2(builtFor.section('.', 0, 1) != QByteArray(qVersion()).section('.', 0, 1),
             "the other build must be for another minor release of Qt");
         runApplication(foreign + QLatin1String("/plugins"), foreign + QLatin1String("/lib"), QByteArray());
+
+        // lumoractl status says it, where a user looks.
+        const ProcessResult status = sandbox.lumoractl({ QStringLiteral("status") });
+        const QString running = QVersionNumber::fromString(QLatin1String(qVersion())).toString();
+        const QString expected = QStringLiteral("Platform theme plug-in: %1/plugins/platformthemes/liblumora-platformtheme.so "
+                                                "(built for Qt %2, but this Qt is %3: Qt does not load it; rebuild or "
+                                                "reinstall Lumora for Qt %3)")
+                                     .arg(foreign, QString::fromLatin1(builtFor.section('.', 0, 1)), running);
+        QVERIFY2(QString::fromUtf8(status.out).split(QLatin1Char('\n')).contains(expected), status.out.constData());
     }
 #endif
 };

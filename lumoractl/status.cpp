@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QScopeGuard>
+#include <QVersionNumber>
 
 namespace Lumoractl {
 
@@ -30,6 +31,22 @@ static QString commandLine(uint pid)
     for (const QByteArray &argument : content.split('\0'))
         arguments << QString::fromLocal8Bit(argument);
     return arguments.join(QLatin1Char(' '));
+}
+
+// Qt loads platform themes of its own major and minor release only; the
+// plug-in records the release it was built for.
+static QString describePlugin(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("not found in Qt's plug-in paths");
+    const int built = QPluginLoader(path).metaData().value(QLatin1String("version")).toInt();
+    const QVersionNumber running = QVersionNumber::fromString(QLatin1String(qVersion()));
+    const QVersionNumber builtFor(built >> 16, (built >> 8) & 0xff);
+    if (builtFor == QVersionNumber(running.majorVersion(), running.minorVersion()))
+        return path;
+    return QStringLiteral("%1 (built for Qt %2, but this Qt is %3: Qt does not load it; rebuild or reinstall "
+                          "Lumora for Qt %3)")
+        .arg(path, builtFor.toString(), running.toString());
 }
 
 // Where Qt would load a plug-in with key "lumora" from, if from anywhere.
@@ -127,8 +144,7 @@ int status(const QStringList &arguments)
           << '\n';
     const QString themePlugin = lumoraPlugin("platformthemes");
     const QString stylePlugin = lumoraPlugin("styles");
-    out() << label("Platform theme plug-in")
-          << (themePlugin.isEmpty() ? QStringLiteral("not found in Qt's plug-in paths") : themePlugin) << '\n';
+    out() << label("Platform theme plug-in") << describePlugin(themePlugin) << '\n';
     out() << label("Style plug-in")
           << (stylePlugin.isEmpty() ? QStringLiteral("not found in Qt's plug-in paths") : stylePlugin) << '\n';
     return 0;

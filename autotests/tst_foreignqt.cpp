@@ -72,7 +72,8 @@ private Q_SLOTS:
         const QString foreign = QStringLiteral(LUMORA_FOREIGN_BUILD);
         const QByteArray builtFor = Sandbox::read(foreign + QLatin1String("/lumora-qt-version")).trimmed();
         QVERIFY2(!builtFor.isEmpty(), "the other build records its Qt version");
-        QVERIFY2(builtFor.section('.', 0, 1) != QByteArray(qVersion()).section('.', 0, 1),
+        const QString builtRelease = QString::fromLatin1(builtFor).section(QLatin1Char('.'), 0, 1);
+        QVERIFY2(builtRelease != QString::fromLatin1(qVersion()).section(QLatin1Char('.'), 0, 1),
             "the other build must be for another minor release of Qt");
         runApplication(foreign + QLatin1String("/plugins"), foreign + QLatin1String("/lib"), QByteArray());
 
@@ -82,7 +83,7 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("Platform theme plug-in: %1/plugins/platformthemes/liblumora-platformtheme.so "
                                                 "(built for Qt %2, but this Qt is %3: Qt does not load it; rebuild or "
                                                 "reinstall Lumora for Qt %3)")
-                                     .arg(foreign, QString::fromLatin1(builtFor.section('.', 0, 1)), running);
+                                     .arg(foreign, builtRelease, running);
         QVERIFY2(QString::fromUtf8(status.out).split(QLatin1Char('\n')).contains(expected), status.out.constData());
     }
 #endif

@@ -19,6 +19,7 @@
 #include <QDBusReply>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <chrono>
@@ -304,7 +305,11 @@ int takeOver(int followers, int rounds)
                     for (const QString &line : probe.errorLines.mid(logged[i])) {
                         if (line.endsWith(registered)) {
                             watching = QDateTime::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODateWithMs);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+                            watching.setTimeZone(QTimeZone::UTC);
+#else
                             watching.setTimeSpec(Qt::UTC);
+#endif
                             return true;
                         }
                     }

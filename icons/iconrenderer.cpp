@@ -179,6 +179,19 @@ QByteArray injectStyleSheet(const QByteArray &svg, const QString &css)
     return svg;
 }
 
+std::optional<QByteArray> svgDocument(const QByteArray &file, const QString &styleSheet, qint64 maxSize)
+{
+    QByteArray document = file;
+    if (document.startsWith("\x1f\x8b")) {
+        document = gunzip(document, maxSize);
+        if (document.isNull())
+            return std::nullopt;
+    }
+    if (!styleSheet.isEmpty())
+        document = injectStyleSheet(document, styleSheet);
+    return document;
+}
+
 QImage render(const QString &path, const QSize &size, const QString &styleSheet)
 {
     if (size.isEmpty())
@@ -191,15 +204,10 @@ QImage render(const QString &path, const QSize &size, const QString &styleSheet)
         const qint64 maxSize
             = styleSheet.isEmpty() ? std::numeric_limits<qint64>::max() : Lumora::recoloredIconLimit.bytes();
         std::optional<QByteArray> data = Lumora::readRegularFile(path, maxSize);
+        if (data)
+            data = svgDocument(*data, styleSheet, maxSize);
         if (!data)
             return {};
-        if (data->startsWith("\x1f\x8b")) {
-            data = gunzip(*data, maxSize);
-            if (data->isNull())
-                return {};
-        }
-        if (!styleSheet.isEmpty())
-            data = injectStyleSheet(*data, styleSheet);
         image = renderSvg(*data, size);
     } else {
         image = readRaster(path, size);

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 // The colors an icon of a theme that follows the color scheme is drawn in.
 struct IconColors {
     QColor text;
@@ -32,6 +34,13 @@ namespace IconRenderer {
 // css comes later and wins for the classes it names. A document without
 // such an element, or one that is not well-formed, is returned unchanged.
 QByteArray injectStyleSheet(const QByteArray &svg, const QString &css);
+
+// The document an .svg or .svgz icon file holds, from the file's bytes:
+// inflated when they are gzip-compressed, with a non-empty styleSheet
+// injected. Nothing for compressed bytes that are no complete gzip stream
+// or inflate to more than maxSize bytes. render()'s core, which reads the
+// file no larger than maxSize.
+std::optional<QByteArray> svgDocument(const QByteArray &file, const QString &styleSheet, qint64 maxSize);
 
 // The file drawn into exactly size device pixels, scaled to fit with its
 // aspect ratio kept and centred on a transparent canvas; small raster images

@@ -1,5 +1,6 @@
 #include "iconengine.h"
 #include "iconloader.h"
+#include "icontheme_p.h"
 
 #include "configmanager.h"
 #include "filelimits.h"
@@ -20,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include <zlib.h>
@@ -359,6 +361,7 @@ private Q_SLOTS:
     void recoloredIconSizeLimit();
     void themeIndexSizeLimit_data();
     void themeIndexSizeLimit();
+    void themeIndexAbsurdDirectories();
 
 private:
     static std::unique_ptr<EnvironmentGuard> &environment()
@@ -972,6 +975,35 @@ void TestIconEngine::themeIndexSizeLimit()
     QCOMPARE(themed.isNull(), !found);
     if (found)
         QVERIFY(matches(histogram(themed.pixmap(22), 255), QStringLiteral("#ff0000x484"), 255));
+}
+
+// Directories whose sizes or scales no real icon or screen has are left out,
+// and lookups at the largest sizes and scales an int holds find the one that
+// is left.
+void TestIconEngine::themeIndexAbsurdDirectories()
+{
+    const IconTheme theme = IconTheme::parse(QStringLiteral("absurd"),
+        "[Icon Theme]\nName=Absurd\nDirectories=zero,negative,two-to-the-31,largest,threshold-smallest,"
+        "threshold-largest,range-whole-int,scale-zero,scale-negative,scale-largest,sane\n"
+        "[zero]\nSize=0\nType=Fixed\n"
+        "[negative]\nSize=-22\nType=Threshold\nThreshold=100\n"
+        "[two-to-the-31]\nSize=2147483648\nMinSize=1\nMaxSize=2147483648\nType=Scalable\n"
+        "[largest]\nSize=2147483647\nScale=2147483647\nType=Fixed\n"
+        "[threshold-smallest]\nSize=22\nThreshold=-2147483648\nType=Threshold\n"
+        "[threshold-largest]\nSize=22\nThreshold=2147483647\nType=Threshold\n"
+        "[range-whole-int]\nSize=22\nMinSize=-2147483648\nMaxSize=2147483647\nType=Scalable\n"
+        "[scale-zero]\nSize=22\nScale=0\nType=Fixed\n"
+        "[scale-negative]\nSize=22\nScale=-2\nType=Fixed\n"
+        "[scale-largest]\nSize=22\nScale=2147483647\nType=Fixed\n"
+        "[sane]\nSize=22\nScale=2\nMinSize=8\nMaxSize=512\nThreshold=4\nType=Scalable\n");
+    QVERIFY(theme.isValid());
+    QStringList kept;
+    for (const IconTheme::Directory &dir : theme.directories())
+        kept.append(dir.path);
+    QCOMPARE(kept, QStringList { QStringLiteral("sane") });
+    // No base directory: nothing is found, but the sizes are compared.
+    for (const auto &[size, scale] : { std::pair(INT_MAX, 1), std::pair(1, INT_MAX), std::pair(INT_MAX, INT_MAX) })
+        QCOMPARE(theme.lookup(QStringLiteral("edit-copy"), size, scale), QString());
 }
 
 QTEST_MAIN(TestIconEngine)

@@ -1,5 +1,6 @@
 #include "iconengine.h"
 #include "iconloader.h"
+#include "iconrenderer_p.h"
 #include "icontheme_p.h"
 
 #include "configmanager.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <climits>
@@ -362,6 +364,8 @@ private Q_SLOTS:
     void themeIndexSizeLimit_data();
     void themeIndexSizeLimit();
     void themeIndexAbsurdDirectories();
+    void styleSheetInjection_data();
+    void styleSheetInjection();
 
 private:
     static std::unique_ptr<EnvironmentGuard> &environment()
@@ -1004,6 +1008,62 @@ void TestIconEngine::themeIndexAbsurdDirectories()
     // No base directory: nothing is found, but the sizes are compared.
     for (const auto &[size, scale] : { std::pair(INT_MAX, 1), std::pair(1, INT_MAX), std::pair(INT_MAX, INT_MAX) })
         QCOMPARE(theme.lookup(QStringLiteral("edit-copy"), size, scale), QString());
+}
+
+// The rewritten document reads as the SVG renderer reads it, and its style
+// element holds the original rules and then the injected ones; documents it
+// cannot be done for safely come back unchanged.
+void TestIconEngine::styleSheetInjection_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QString>("original"); // the rules before; empty: the document stays as it is
+
+    const QByteArray rect
+        = "<rect class=\"ColorScheme-Text\" style=\"fill:currentColor\" width=\"4\" height=\"4\"/></svg>";
+    QTest::newRow("utf8-declared")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><svg xmlns=\"http://www.w3.org/2000/svg\">"
+           "<style id=\"current-color-scheme\">.ColorScheme-Text { color:#232629; }</style>"
+            + rect
+        << ".ColorScheme-Text { color:#232629; }";
+    QTest::newRow("cdata-between-comments")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><style id=\"current-color-scheme\"><!-- a --><![CDATA[ "
+           "p > q { } ]]><!-- b --></style>"
+            + rect
+        << " p > q { } ";
+    QTest::newRow("other-encoding-unchanged")
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg xmlns=\"http://www.w3.org/2000/svg\">"
+           "<style id=\"current-color-scheme\">.a { content: \"\xe9\"; }</style>"
+            + rect
+        << "";
+    QTest::newRow("end-of-cdata-in-rules-unchanged")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><style "
+           "id=\"current-color-scheme\">.a { content: \"]]&gt;\"; }</style>"
+            + rect
+        << "";
+    QTest::newRow("no-such-style-unchanged")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><style id=\"other\">.a { }</style>" + rect << "";
+}
+
+void TestIconEngine::styleSheetInjection()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(QString, original);
+
+    const QString css = QStringLiteral(".ColorScheme-Text { color:#ff0000; }\n");
+    const QByteArray rewritten = IconRenderer::injectStyleSheet(svg, css);
+    if (original.isEmpty()) {
+        QCOMPARE(rewritten, svg);
+        return;
+    }
+    QXmlStreamReader reader(rewritten);
+    QString style;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("style"))
+            style = reader.readElementText();
+    }
+    QVERIFY2(!reader.hasError(),
+        qPrintable(QStringLiteral("the rewritten document does not read: ") + reader.errorString()));
+    QCOMPARE(style, original + QLatin1Char('\n') + css);
 }
 
 QTEST_MAIN(TestIconEngine)

@@ -145,7 +145,13 @@ QByteArray injectStyleSheet(const QByteArray &svg, const QString &css)
     QString document = QString::fromUtf8(svg);
     QXmlStreamReader reader(document);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("style")
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        // The document is rewritten decoded as UTF-8, and written back so:
+        // one that says it is in another encoding is left as it is.
+        if (token == QXmlStreamReader::StartDocument && !reader.documentEncoding().isEmpty()
+            && reader.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+            return svg;
+        if (token != QXmlStreamReader::StartElement || reader.name() != QLatin1String("style")
             || reader.attributes().value(QLatin1String("id")) != QLatin1String("current-color-scheme"))
             continue;
         // Offsets count the characters of the decoded document.
@@ -168,11 +174,11 @@ QByteArray injectStyleSheet(const QByteArray &svg, const QString &css)
         if (closeAt < afterStartTag)
             return svg;
         QString content = original + QLatin1Char('\n') + css;
-        if (content.contains(QLatin1Char('<')) || content.contains(QLatin1Char('&'))) {
-            if (content.contains(QLatin1String("]]>")))
-                return svg;
+        // "]]>" may stand neither in text nor in a CDATA section.
+        if (content.contains(QLatin1String("]]>")))
+            return svg;
+        if (content.contains(QLatin1Char('<')) || content.contains(QLatin1Char('&')))
             content = QLatin1String("<![CDATA[") + content + QLatin1String("]]>");
-        }
         document.replace(afterStartTag, closeAt - afterStartTag, content);
         return document.toUtf8();
     }

@@ -364,6 +364,7 @@ private Q_SLOTS:
     void themeIndexSizeLimit_data();
     void themeIndexSizeLimit();
     void themeIndexAbsurdDirectories();
+    void themeIndexDirectoryCount();
     void styleSheetInjection_data();
     void styleSheetInjection();
 
@@ -1008,6 +1009,22 @@ void TestIconEngine::themeIndexAbsurdDirectories()
     // No base directory: nothing is found, but the sizes are compared.
     for (const auto &[size, scale] : { std::pair(INT_MAX, 1), std::pair(1, INT_MAX), std::pair(INT_MAX, INT_MAX) })
         QCOMPARE(theme.lookup(QStringLiteral("edit-copy"), size, scale), QString());
+}
+
+// Every directory is searched for a name the theme lacks: a theme has at most
+// a thousand, the first ones listed.
+void TestIconEngine::themeIndexDirectoryCount()
+{
+    QByteArray listed;
+    QByteArray groups;
+    for (int i = 0; i < 1500; ++i) {
+        listed += (i ? "," : "") + QByteArray::number(i);
+        groups += "[" + QByteArray::number(i) + "]\nSize=22\nType=Fixed\n";
+    }
+    const IconTheme theme
+        = IconTheme::parse(QStringLiteral("many"), "[Icon Theme]\nName=Many\nDirectories=" + listed + "\n" + groups);
+    QCOMPARE(theme.directories().size(), 1000);
+    QCOMPARE(theme.directories().constLast().path, QStringLiteral("999"));
 }
 
 // The rewritten document reads as the SVG renderer reads it, and its style

@@ -22,6 +22,11 @@ namespace {
 constexpr qint64 MissRetryMs = 5000;
 // Cost is in pixels: about 40 MB of ARGB pixmaps.
 constexpr qsizetype CacheCostPixels = 10 * 1024 * 1024;
+// The themes of a chain besides hicolor, and their directories in all. Real
+// chains have a handful of themes (breeze-dark, breeze, hicolor) and some
+// hundred directories: hicolor's index lists 649, breeze's 86.
+constexpr qsizetype MaxChainThemes = 16;
+constexpr qsizetype MaxChainDirectories = 2000;
 
 const QLatin1String Symbolic("-symbolic");
 
@@ -162,17 +167,27 @@ void IconLoader::loadLocked()
     const QStringList searchPaths = QIcon::themeSearchPaths();
     m_themeName = name;
     m_chain.clear();
+    // The theme and the themes it inherits, depth first, each once: Inherits
+    // may form a cycle. An unknown name is looked for in every theme of the
+    // chain, so its length and its directories are bounded.
     QStringList visited;
-    std::function<void(const QString &)> add = [&](const QString &themeName) {
-        if (themeName.isEmpty() || themeName == QLatin1String("hicolor") || visited.contains(themeName))
-            return;
-        visited.append(themeName);
-        const IconTheme theme = IconTheme::load(themeName, searchPaths);
-        if (!theme.isValid())
-            return;
-        m_chain.append(theme);
-        for (const QString &parent : theme.inherits())
-            add(parent);
+    qsizetype directories = 0;
+    auto add = [&](const QString &first) {
+        QStringList pending { first };
+        while (!pending.isEmpty() && m_chain.size() < MaxChainThemes && directories < MaxChainDirectories) {
+            const QString themeName = pending.takeLast();
+            if (themeName.isEmpty() || themeName == QLatin1String("hicolor") || visited.contains(themeName))
+                continue;
+            visited.append(themeName);
+            const IconTheme theme = IconTheme::load(themeName, searchPaths);
+            if (!theme.isValid())
+                continue;
+            m_chain.append(theme);
+            directories += theme.directories().size();
+            const QStringList parents = theme.inherits();
+            for (auto parent = parents.crbegin(); parent != parents.crend(); ++parent)
+                pending.append(*parent);
+        }
     };
     add(name);
     m_followsColorScheme = !m_chain.isEmpty() && m_chain.first().name() == name && m_chain.first().followsColorScheme();

@@ -17,6 +17,9 @@ namespace {
 // many times over.
 constexpr int MaxIconSize = 16384;
 constexpr int MaxScale = 16;
+// Every directory is looked into for an icon the theme lacks, so a theme has
+// at most this many; hicolor's index, the largest real one, lists 649.
+constexpr qsizetype MaxDirectories = 1000;
 
 QStringList splitList(const QString &value)
 {
@@ -106,6 +109,8 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
     dirNames.removeDuplicates();
 
     for (const QString &dirName : std::as_const(dirNames)) {
+        if (theme.m_directories.size() == MaxDirectories)
+            break;
         const auto entry = groups.constFind(dirName);
         if (entry == groups.constEnd())
             continue;

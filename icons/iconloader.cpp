@@ -199,6 +199,7 @@ void IconLoader::loadLocked()
             m_followsColorScheme = hicolor.followsColorScheme();
     }
     m_resolved.clear();
+    m_paths.clear();
     m_pixmaps.clear();
     m_loaded = true;
 }
@@ -355,10 +356,20 @@ QPixmap IconLoader::pixmap(const QString &name, const QSize &deviceSize, qreal s
 
     QString path = resolution.path;
     if (resolution.theme >= 0) {
-        // Themes are searched at the logical size and the integer scale.
+        // Themes are searched at the logical size and the integer scale. A
+        // lookup probes the theme's directories on disk, a few hundred for
+        // a large theme: its answer holds until the theme changes.
         const int intScale = int(std::ceil(scale));
         const int logicalSize = qMax(1, qRound(qMin(deviceSize.width(), deviceSize.height()) / scale));
-        path = m_chain.at(resolution.theme).lookup(resolution.name, logicalSize, intScale);
+        const QString lookupKey = QString::number(resolution.theme) + QLatin1Char('|') + resolution.name
+            + QLatin1Char('|') + QString::number(logicalSize) + QLatin1Char('@') + QString::number(intScale);
+        const auto known = m_paths.constFind(lookupKey);
+        if (known != m_paths.constEnd()) {
+            path = *known;
+        } else {
+            path = m_chain.at(resolution.theme).lookup(resolution.name, logicalSize, intScale);
+            m_paths.insert(lookupKey, path);
+        }
     }
     if (path.isEmpty())
         return transparentPixmap(deviceSize, scale);

@@ -907,7 +907,7 @@ void TestIconEngine::concurrentPixmaps()
 
 // An SVG icon whose style is rewritten is read up to its limit, also when
 // it inflates from an .svgz file; a larger one is not drawn. Icons that are
-// not recolored go to the SVG renderer whatever their size.
+// not recolored have a larger limit of their own.
 void TestIconEngine::recoloredIconSizeLimit_data()
 {
     QTest::addColumn<QString>("theme");
@@ -928,6 +928,11 @@ void TestIconEngine::recoloredIconSizeLimit_data()
         << "probefollow" << "probe-over-limit-z.svgz" << gzip(svgOfSize(svg, 4 * limit)) << "";
     QTest::newRow("not-recolored-over-the-limit-drawn")
         << "probetheme" << "probe-plain-over-limit.svg" << svgOfSize(svg, limit + 1) << "#232629";
+    const qint64 plainLimit = Lumora::svgIconLimit.bytes();
+    QTest::newRow("not-recolored-exactly-its-limit-drawn")
+        << "probetheme" << "probe-plain-at-its-limit.svg" << svgOfSize(svg, plainLimit) << "#232629";
+    QTest::newRow("not-recolored-one-byte-over-its-limit-not-drawn")
+        << "probetheme" << "probe-plain-over-its-limit.svg" << svgOfSize(svg, plainLimit + 1) << "";
 }
 
 void TestIconEngine::recoloredIconSizeLimit()
@@ -946,7 +951,7 @@ void TestIconEngine::recoloredIconSizeLimit()
     const QPixmap pixmap = themed.pixmap(16);
     QCOMPARE(pixmap.size(), QSize(16, 16));
     if (expected.isEmpty()) {
-        QVERIFY2(!drawsSomething(pixmap), "an icon too large to recolor is not drawn");
+        QVERIFY2(!drawsSomething(pixmap), "an icon larger than its limit is not drawn");
         return;
     }
     const auto colors = histogram(pixmap, 255);

@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -205,10 +204,8 @@ QImage render(const QString &path, const QSize &size, const QString &styleSheet)
     QImage image;
     if (isSvg(path)) {
         // Rewriting the style works on a decoded copy of the whole document,
-        // several times its size: a recolored icon is bounded. Others go to
-        // the SVG renderer as they are.
-        const qint64 maxSize
-            = styleSheet.isEmpty() ? std::numeric_limits<qint64>::max() : Lumora::recoloredIconLimit.bytes();
+        // several times its size: a recolored icon has the lower bound.
+        const qint64 maxSize = styleSheet.isEmpty() ? Lumora::svgIconLimit.bytes() : Lumora::recoloredIconLimit.bytes();
         std::optional<QByteArray> data = Lumora::readRegularFile(path, maxSize);
         if (data)
             data = svgDocument(*data, styleSheet, maxSize);

@@ -46,9 +46,10 @@ std::optional<QByteArray> svgDocument(const QByteArray &file, const QString &sty
 // The file drawn into exactly size device pixels, scaled to fit with its
 // aspect ratio kept and centred on a transparent canvas; small raster images
 // are scaled up. For SVG files a non-empty styleSheet is injected first.
-// A file that cannot be read gives a null image, and so does an SVG file to
-// be recolored that is larger than Lumora::recoloredIconLimit (filelimits.h)
-// or, compressed, inflates to more.
+// A file that cannot be read gives a null image, and so does an SVG file
+// larger than its limit (filelimits.h: Lumora::recoloredIconLimit for one to
+// be recolored, Lumora::svgIconLimit for others) or, compressed, inflating
+// to more.
 QImage render(const QString &path, const QSize &size, const QString &styleSheet);
 
 // Active brightens with a gamma curve; Disabled turns gray and half

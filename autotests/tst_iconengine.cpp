@@ -1057,6 +1057,10 @@ void TestIconEngine::styleSheetInjection_data()
            "<style id=\"current-color-scheme\">.a { content: \"\xe9\"; }</style>"
             + rect
         << "";
+    QTest::newRow("byte-no-utf8-after-the-end-unchanged")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><style id=\"current-color-scheme\">.a { }</style>" + rect
+            + "\xd2"
+        << "";
     QTest::newRow("end-of-cdata-in-rules-unchanged")
         << "<svg xmlns=\"http://www.w3.org/2000/svg\"><style "
            "id=\"current-color-scheme\">.a { content: \"]]&gt;\"; }</style>"

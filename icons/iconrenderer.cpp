@@ -141,6 +141,10 @@ bool isSvg(const QString &path)
 
 QByteArray injectStyleSheet(const QByteArray &svg, const QString &css)
 {
+    // Decoding would replace bytes that are no UTF-8, and the rewritten
+    // document would then say something else.
+    if (!svg.isValidUtf8())
+        return svg;
     QString document = QString::fromUtf8(svg);
     QXmlStreamReader reader(document);
     while (!reader.atEnd()) {

@@ -32,8 +32,9 @@ namespace IconRenderer {
 // element whose id is "current-color-scheme" (a self-closing one is filled).
 // The original rules stay, so classes css does not name keep their colors;
 // css comes later and wins for the classes it names. A document without
-// such an element, one that is not well-formed, one in another encoding than
-// UTF-8, and one whose style would hold "]]>", are returned unchanged.
+// such an element, one that is not well-formed, one that is not UTF-8 or
+// says it is in another encoding, and one whose style would hold "]]>", are
+// returned unchanged.
 QByteArray injectStyleSheet(const QByteArray &svg, const QString &css);
 
 // The document an .svg or .svgz icon file holds, from the file's bytes:

@@ -1,5 +1,7 @@
 #include "iconengine.h"
 #include "iconloader.h"
+#include "iconrenderer_p.h"
+#include "icontheme_p.h"
 
 #include "configmanager.h"
 #include "filelimits.h"
@@ -18,8 +20,10 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include <zlib.h>
@@ -359,6 +363,10 @@ private Q_SLOTS:
     void recoloredIconSizeLimit();
     void themeIndexSizeLimit_data();
     void themeIndexSizeLimit();
+    void themeIndexAbsurdDirectories();
+    void themeIndexDirectoryCount();
+    void styleSheetInjection_data();
+    void styleSheetInjection();
 
 private:
     static std::unique_ptr<EnvironmentGuard> &environment()
@@ -899,7 +907,7 @@ void TestIconEngine::concurrentPixmaps()
 
 // An SVG icon whose style is rewritten is read up to its limit, also when
 // it inflates from an .svgz file; a larger one is not drawn. Icons that are
-// not recolored go to the SVG renderer whatever their size.
+// not recolored have a larger limit of their own.
 void TestIconEngine::recoloredIconSizeLimit_data()
 {
     QTest::addColumn<QString>("theme");
@@ -920,6 +928,11 @@ void TestIconEngine::recoloredIconSizeLimit_data()
         << "probefollow" << "probe-over-limit-z.svgz" << gzip(svgOfSize(svg, 4 * limit)) << "";
     QTest::newRow("not-recolored-over-the-limit-drawn")
         << "probetheme" << "probe-plain-over-limit.svg" << svgOfSize(svg, limit + 1) << "#232629";
+    const qint64 plainLimit = Lumora::svgIconLimit.bytes();
+    QTest::newRow("not-recolored-exactly-its-limit-drawn")
+        << "probetheme" << "probe-plain-at-its-limit.svg" << svgOfSize(svg, plainLimit) << "#232629";
+    QTest::newRow("not-recolored-one-byte-over-its-limit-not-drawn")
+        << "probetheme" << "probe-plain-over-its-limit.svg" << svgOfSize(svg, plainLimit + 1) << "";
 }
 
 void TestIconEngine::recoloredIconSizeLimit()
@@ -938,7 +951,7 @@ void TestIconEngine::recoloredIconSizeLimit()
     const QPixmap pixmap = themed.pixmap(16);
     QCOMPARE(pixmap.size(), QSize(16, 16));
     if (expected.isEmpty()) {
-        QVERIFY2(!drawsSomething(pixmap), "an icon too large to recolor is not drawn");
+        QVERIFY2(!drawsSomething(pixmap), "an icon larger than its limit is not drawn");
         return;
     }
     const auto colors = histogram(pixmap, 255);
@@ -972,6 +985,111 @@ void TestIconEngine::themeIndexSizeLimit()
     QCOMPARE(themed.isNull(), !found);
     if (found)
         QVERIFY(matches(histogram(themed.pixmap(22), 255), QStringLiteral("#ff0000x484"), 255));
+}
+
+// Directories whose sizes or scales no real icon or screen has are left out,
+// and lookups at the largest sizes and scales an int holds find the one that
+// is left.
+void TestIconEngine::themeIndexAbsurdDirectories()
+{
+    const IconTheme theme = IconTheme::parse(QStringLiteral("absurd"),
+        "[Icon Theme]\nName=Absurd\nDirectories=zero,negative,two-to-the-31,largest,threshold-smallest,"
+        "threshold-largest,range-whole-int,scale-zero,scale-negative,scale-largest,sane\n"
+        "[zero]\nSize=0\nType=Fixed\n"
+        "[negative]\nSize=-22\nType=Threshold\nThreshold=100\n"
+        "[two-to-the-31]\nSize=2147483648\nMinSize=1\nMaxSize=2147483648\nType=Scalable\n"
+        "[largest]\nSize=2147483647\nScale=2147483647\nType=Fixed\n"
+        "[threshold-smallest]\nSize=22\nThreshold=-2147483648\nType=Threshold\n"
+        "[threshold-largest]\nSize=22\nThreshold=2147483647\nType=Threshold\n"
+        "[range-whole-int]\nSize=22\nMinSize=-2147483648\nMaxSize=2147483647\nType=Scalable\n"
+        "[scale-zero]\nSize=22\nScale=0\nType=Fixed\n"
+        "[scale-negative]\nSize=22\nScale=-2\nType=Fixed\n"
+        "[scale-largest]\nSize=22\nScale=2147483647\nType=Fixed\n"
+        "[sane]\nSize=22\nScale=2\nMinSize=8\nMaxSize=512\nThreshold=4\nType=Scalable\n");
+    QVERIFY(theme.isValid());
+    QStringList kept;
+    for (const IconTheme::Directory &dir : theme.directories())
+        kept.append(dir.path);
+    QCOMPARE(kept, QStringList { QStringLiteral("sane") });
+    // No base directory: nothing is found, but the sizes are compared.
+    for (const auto &[size, scale] : { std::pair(INT_MAX, 1), std::pair(1, INT_MAX), std::pair(INT_MAX, INT_MAX) })
+        QCOMPARE(theme.lookup(QStringLiteral("edit-copy"), size, scale), QString());
+}
+
+// Every directory is searched for a name the theme lacks: a theme has at most
+// a thousand, the first ones listed.
+void TestIconEngine::themeIndexDirectoryCount()
+{
+    QByteArray listed;
+    QByteArray groups;
+    for (int i = 0; i < 1500; ++i) {
+        listed += (i ? "," : "") + QByteArray::number(i);
+        groups += "[" + QByteArray::number(i) + "]\nSize=22\nType=Fixed\n";
+    }
+    const IconTheme theme
+        = IconTheme::parse(QStringLiteral("many"), "[Icon Theme]\nName=Many\nDirectories=" + listed + "\n" + groups);
+    QCOMPARE(theme.directories().size(), 1000);
+    QCOMPARE(theme.directories().constLast().path, QStringLiteral("999"));
+}
+
+// The rewritten document reads as the SVG renderer reads it, and its style
+// element holds the original rules and then the injected ones; documents it
+// cannot be done for safely come back unchanged.
+void TestIconEngine::styleSheetInjection_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QString>("original"); // the rules before; empty: the document stays as it is
+
+    const QByteArray rect
+        = "<rect class=\"ColorScheme-Text\" style=\"fill:currentColor\" width=\"4\" height=\"4\"/></svg>";
+    QTest::newRow("utf8-declared")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><svg xmlns=\"http://www.w3.org/2000/svg\">"
+           "<style id=\"current-color-scheme\">.ColorScheme-Text { color:#232629; }</style>"
+            + rect
+        << ".ColorScheme-Text { color:#232629; }";
+    QTest::newRow("cdata-between-comments")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><style id=\"current-color-scheme\"><!-- a --><![CDATA[ "
+           "p > q { } ]]><!-- b --></style>"
+            + rect
+        << " p > q { } ";
+    QTest::newRow("other-encoding-unchanged")
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg xmlns=\"http://www.w3.org/2000/svg\">"
+           "<style id=\"current-color-scheme\">.a { content: \"\xe9\"; }</style>"
+            + rect
+        << "";
+    QTest::newRow("byte-no-utf8-after-the-end-unchanged")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><style id=\"current-color-scheme\">.a { }</style>" + rect
+            + "\xd2"
+        << "";
+    QTest::newRow("end-of-cdata-in-rules-unchanged")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><style "
+           "id=\"current-color-scheme\">.a { content: \"]]&gt;\"; }</style>"
+            + rect
+        << "";
+    QTest::newRow("no-such-style-unchanged")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><style id=\"other\">.a { }</style>" + rect << "";
+}
+
+void TestIconEngine::styleSheetInjection()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(QString, original);
+
+    const QString css = QStringLiteral(".ColorScheme-Text { color:#ff0000; }\n");
+    const QByteArray rewritten = IconRenderer::injectStyleSheet(svg, css);
+    if (original.isEmpty()) {
+        QCOMPARE(rewritten, svg);
+        return;
+    }
+    QXmlStreamReader reader(rewritten);
+    QString style;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("style"))
+            style = reader.readElementText();
+    }
+    QVERIFY2(!reader.hasError(),
+        qPrintable(QStringLiteral("the rewritten document does not read: ") + reader.errorString()));
+    QCOMPARE(style, original + QLatin1Char('\n') + css);
 }
 
 QTEST_MAIN(TestIconEngine)

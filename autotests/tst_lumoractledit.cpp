@@ -113,6 +113,11 @@ private Q_SLOTS:
         QTest::newRow("the-last-duplicate-is-the-one-read")
             << QByteArray("{\"misc\": {\"uiEffects\": 1, \"uiEffects\": 2}}") << QStringList { "misc.uiEffects", "3" }
             << QByteArray("{\"misc\": {\"uiEffects\": 1, \"uiEffects\": 3}}");
+        // U+FEFF (a byte order mark) before a name makes another name, for
+        // Lumora as for QJsonDocument.
+        QTest::newRow("byte-order-mark-starts-another-name")
+            << QByteArray("{\"misc\": {\"\xef\xbb\xbfuiEffects\": 1}}") << QStringList { "misc.uiEffects", "3" }
+            << QByteArray("{\"misc\": {\"\xef\xbb\xbfuiEffects\": 1, \"uiEffects\": 3}}");
         QTest::newRow("relative-color-scheme-made-absolute")
             << QByteArray("{\"theme\": {}}") << QStringList { "theme.colorScheme", "Nord.colors" }
             << QByteArray("{\"theme\": {\"colorScheme\": \"%WORK%/Nord.colors\"}}");
@@ -169,6 +174,9 @@ private Q_SLOTS:
                                               << QStringLiteral("misc.uiEffects") << QByteArray("{\n}\n");
         QTest::newRow("every-duplicate") << QByteArray("{\"misc\": {\"uiEffects\": 1, \"x\": 0, \"uiEffects\": 2}}")
                                          << QStringLiteral("misc.uiEffects") << QByteArray("{\"misc\": {\"x\": 0}}");
+        QTest::newRow("byte-order-mark-starts-another-name")
+            << QByteArray("{\"misc\": {\"\xef\xbb\xbfuiEffects\": 1, \"uiEffects\": 2}}")
+            << QStringLiteral("misc.uiEffects") << QByteArray("{\"misc\": {\"\xef\xbb\xbfuiEffects\": 1}}");
         QTest::newRow("misspelt-key") << QByteArray("{\"misc\": {\"singleClickActivation\": false, \"uiEffects\": 1}}")
                                       << QStringLiteral("misc.singleClickActivation")
                                       << QByteArray("{\"misc\": {\"uiEffects\": 1}}");

@@ -267,6 +267,8 @@ private Q_SLOTS:
             << QStringLiteral("file of an icon theme: %1 MiB").arg(Lumora::iconThemeIndexLimit.mebibytes);
         QTest::newRow("recolored-icon")
             << QStringLiteral("inflates to): %1 MiB").arg(Lumora::recoloredIconLimit.mebibytes);
+        QTest::newRow("other-svg-icon")
+            << QStringLiteral("icon inflates to): %1 MiB").arg(Lumora::svgIconLimit.mebibytes);
     }
 
     void manualPageStatesTheLimits()

@@ -33,5 +33,8 @@ inline constexpr FileLimit iconThemeIndexLimit { 1 };
 // An SVG icon whose style is rewritten to the palette's colors; for an .svgz
 // file, both the file and the document it inflates to.
 inline constexpr FileLimit recoloredIconLimit { 4 };
+// Any other SVG icon, and what such an .svgz file inflates to: the time Qt Svg
+// takes to read and draw one grows with it, seconds for tens of MiB.
+inline constexpr FileLimit svgIconLimit { 8 };
 
 } // namespace Lumora

@@ -22,6 +22,11 @@ namespace {
 constexpr qint64 MissRetryMs = 5000;
 // Cost is in pixels: about 40 MB of ARGB pixmaps.
 constexpr qsizetype CacheCostPixels = 10 * 1024 * 1024;
+// The themes of a chain besides hicolor, and their directories in all. Real
+// chains have a handful of themes (breeze-dark, breeze, hicolor) and some
+// hundred directories: hicolor's index lists 649, breeze's 86.
+constexpr qsizetype MaxChainThemes = 16;
+constexpr qsizetype MaxChainDirectories = 2000;
 
 const QLatin1String Symbolic("-symbolic");
 
@@ -162,17 +167,27 @@ void IconLoader::loadLocked()
     const QStringList searchPaths = QIcon::themeSearchPaths();
     m_themeName = name;
     m_chain.clear();
+    // The theme and the themes it inherits, depth first, each once: Inherits
+    // may form a cycle. An unknown name is looked for in every theme of the
+    // chain, so its length and its directories are bounded.
     QStringList visited;
-    std::function<void(const QString &)> add = [&](const QString &themeName) {
-        if (themeName.isEmpty() || themeName == QLatin1String("hicolor") || visited.contains(themeName))
-            return;
-        visited.append(themeName);
-        const IconTheme theme = IconTheme::load(themeName, searchPaths);
-        if (!theme.isValid())
-            return;
-        m_chain.append(theme);
-        for (const QString &parent : theme.inherits())
-            add(parent);
+    qsizetype directories = 0;
+    auto add = [&](const QString &first) {
+        QStringList pending { first };
+        while (!pending.isEmpty() && m_chain.size() < MaxChainThemes && directories < MaxChainDirectories) {
+            const QString themeName = pending.takeLast();
+            if (themeName.isEmpty() || themeName == QLatin1String("hicolor") || visited.contains(themeName))
+                continue;
+            visited.append(themeName);
+            const IconTheme theme = IconTheme::load(themeName, searchPaths);
+            if (!theme.isValid())
+                continue;
+            m_chain.append(theme);
+            directories += theme.directories().size();
+            const QStringList parents = theme.inherits();
+            for (auto parent = parents.crbegin(); parent != parents.crend(); ++parent)
+                pending.append(*parent);
+        }
     };
     add(name);
     m_followsColorScheme = !m_chain.isEmpty() && m_chain.first().name() == name && m_chain.first().followsColorScheme();
@@ -184,6 +199,7 @@ void IconLoader::loadLocked()
             m_followsColorScheme = hicolor.followsColorScheme();
     }
     m_resolved.clear();
+    m_paths.clear();
     m_pixmaps.clear();
     m_loaded = true;
 }
@@ -340,10 +356,20 @@ QPixmap IconLoader::pixmap(const QString &name, const QSize &deviceSize, qreal s
 
     QString path = resolution.path;
     if (resolution.theme >= 0) {
-        // Themes are searched at the logical size and the integer scale.
+        // Themes are searched at the logical size and the integer scale. A
+        // lookup probes the theme's directories on disk, a few hundred for
+        // a large theme: its answer holds until the theme changes.
         const int intScale = int(std::ceil(scale));
         const int logicalSize = qMax(1, qRound(qMin(deviceSize.width(), deviceSize.height()) / scale));
-        path = m_chain.at(resolution.theme).lookup(resolution.name, logicalSize, intScale);
+        const QString lookupKey = QString::number(resolution.theme) + QLatin1Char('|') + resolution.name
+            + QLatin1Char('|') + QString::number(logicalSize) + QLatin1Char('@') + QString::number(intScale);
+        const auto known = m_paths.constFind(lookupKey);
+        if (known != m_paths.constEnd()) {
+            path = *known;
+        } else {
+            path = m_chain.at(resolution.theme).lookup(resolution.name, logicalSize, intScale);
+            m_paths.insert(lookupKey, path);
+        }
     }
     if (path.isEmpty())
         return transparentPixmap(deviceSize, scale);

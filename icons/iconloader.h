@@ -94,5 +94,7 @@ private:
     QColor m_neutral;
     QColor m_negative;
     QHash<QString, Resolution> m_resolved;
+    // The file of each theme, name, size and scale looked up so far.
+    QHash<QString, QString> m_paths;
     QCache<QString, QPixmap> m_pixmaps;
 };

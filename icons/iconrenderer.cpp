@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -142,10 +141,20 @@ bool isSvg(const QString &path)
 
 QByteArray injectStyleSheet(const QByteArray &svg, const QString &css)
 {
+    // Decoding would replace bytes that are no UTF-8, and the rewritten
+    // document would then say something else.
+    if (!svg.isValidUtf8())
+        return svg;
     QString document = QString::fromUtf8(svg);
     QXmlStreamReader reader(document);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("style")
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        // The document is rewritten decoded as UTF-8, and written back so:
+        // one that says it is in another encoding is left as it is.
+        if (token == QXmlStreamReader::StartDocument && !reader.documentEncoding().isEmpty()
+            && reader.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+            return svg;
+        if (token != QXmlStreamReader::StartElement || reader.name() != QLatin1String("style")
             || reader.attributes().value(QLatin1String("id")) != QLatin1String("current-color-scheme"))
             continue;
         // Offsets count the characters of the decoded document.
@@ -168,15 +177,28 @@ QByteArray injectStyleSheet(const QByteArray &svg, const QString &css)
         if (closeAt < afterStartTag)
             return svg;
         QString content = original + QLatin1Char('\n') + css;
-        if (content.contains(QLatin1Char('<')) || content.contains(QLatin1Char('&'))) {
-            if (content.contains(QLatin1String("]]>")))
-                return svg;
+        // "]]>" may stand neither in text nor in a CDATA section.
+        if (content.contains(QLatin1String("]]>")))
+            return svg;
+        if (content.contains(QLatin1Char('<')) || content.contains(QLatin1Char('&')))
             content = QLatin1String("<![CDATA[") + content + QLatin1String("]]>");
-        }
         document.replace(afterStartTag, closeAt - afterStartTag, content);
         return document.toUtf8();
     }
     return svg;
+}
+
+std::optional<QByteArray> svgDocument(const QByteArray &file, const QString &styleSheet, qint64 maxSize)
+{
+    QByteArray document = file;
+    if (document.startsWith("\x1f\x8b")) {
+        document = gunzip(document, maxSize);
+        if (document.isNull())
+            return std::nullopt;
+    }
+    if (!styleSheet.isEmpty())
+        document = injectStyleSheet(document, styleSheet);
+    return document;
 }
 
 QImage render(const QString &path, const QSize &size, const QString &styleSheet)
@@ -186,20 +208,13 @@ QImage render(const QString &path, const QSize &size, const QString &styleSheet)
     QImage image;
     if (isSvg(path)) {
         // Rewriting the style works on a decoded copy of the whole document,
-        // several times its size: a recolored icon is bounded. Others go to
-        // the SVG renderer as they are.
-        const qint64 maxSize
-            = styleSheet.isEmpty() ? std::numeric_limits<qint64>::max() : Lumora::recoloredIconLimit.bytes();
+        // several times its size: a recolored icon has the lower bound.
+        const qint64 maxSize = styleSheet.isEmpty() ? Lumora::svgIconLimit.bytes() : Lumora::recoloredIconLimit.bytes();
         std::optional<QByteArray> data = Lumora::readRegularFile(path, maxSize);
+        if (data)
+            data = svgDocument(*data, styleSheet, maxSize);
         if (!data)
             return {};
-        if (data->startsWith("\x1f\x8b")) {
-            data = gunzip(*data, maxSize);
-            if (data->isNull())
-                return {};
-        }
-        if (!styleSheet.isEmpty())
-            data = injectStyleSheet(*data, styleSheet);
         image = renderSvg(*data, size);
     } else {
         image = readRaster(path, size);

@@ -7,9 +7,19 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <climits>
+#include <limits>
 
 namespace {
+
+// Far beyond any real icon (breeze goes to 512 pixels) and any screen's
+// scale. A directory whose index entry says more, or less than 1 (0 for a
+// threshold), is no usable directory; the ranges of the ones kept fit an int
+// many times over.
+constexpr int MaxIconSize = 16384;
+constexpr int MaxScale = 16;
+// Every directory is looked into for an icon the theme lacks, so a theme has
+// at most this many; hicolor's index, the largest real one, lists 649.
+constexpr qsizetype MaxDirectories = 1000;
 
 QStringList splitList(const QString &value)
 {
@@ -99,6 +109,8 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
     dirNames.removeDuplicates();
 
     for (const QString &dirName : std::as_const(dirNames)) {
+        if (theme.m_directories.size() == MaxDirectories)
+            break;
         const auto entry = groups.constFind(dirName);
         if (entry == groups.constEnd())
             continue;
@@ -106,9 +118,11 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
         Directory dir;
         dir.path = dirName;
         dir.size = entry->value(QStringLiteral("Size")).toInt(&ok);
-        if (!ok || dir.size <= 0)
+        if (!ok || dir.size < 1 || dir.size > MaxIconSize)
             continue;
-        dir.scale = qMax(1, entry->value(QStringLiteral("Scale"), QStringLiteral("1")).toInt());
+        dir.scale = entry->value(QStringLiteral("Scale"), QStringLiteral("1")).toInt(&ok);
+        if (!ok || dir.scale < 1 || dir.scale > MaxScale)
+            continue;
         const QString type = entry->value(QStringLiteral("Type"), QStringLiteral("Threshold"));
         if (type == QLatin1String("Fixed"))
             dir.type = Directory::Fixed;
@@ -121,6 +135,9 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
         if (!ok)
             dir.maxSize = dir.size;
         dir.threshold = entry->value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
+        if (dir.minSize < 1 || dir.minSize > MaxIconSize || dir.maxSize < 1 || dir.maxSize > MaxIconSize
+            || dir.threshold < 0 || dir.threshold > MaxIconSize)
+            continue;
         theme.m_directories.append(dir);
     }
     return theme;
@@ -198,14 +215,15 @@ QString IconTheme::lookup(const QString &iconName, int size, int scale) const
         }
     }
 
-    const int target = size * scale;
+    // The request's numbers come from the application: any int.
+    const qint64 target = qint64(size) * scale;
     QString best;
-    int bestDistance = INT_MAX;
+    qint64 bestDistance = std::numeric_limits<qint64>::max();
     bool bestIsLarger = false;
     for (const Directory &dir : m_directories) {
         const auto [low, high] = pixelRange(dir);
         const bool larger = high >= target;
-        const int distance = target < low ? low - target : (target > high ? target - high : 0);
+        const qint64 distance = target < low ? low - target : (target > high ? target - high : 0);
         if (distance > bestDistance || (distance == bestDistance && (bestIsLarger || !larger)))
             continue;
         const QString path = findInDirectory(dir, iconName);

@@ -30,7 +30,10 @@ public:
     // Lumora::iconThemeIndexLimit (filelimits.h) is passed over as unreadable.
     // An invalid theme (no readable index.theme anywhere) finds nothing.
     static IconTheme load(const QString &name, const QStringList &searchPaths);
-    // The core of load(): index.theme content to directories and keys.
+    // The core of load(): index.theme content to directories and keys. A
+    // directory without a size, or with a size, range, threshold or scale
+    // beyond any real icon or screen (or below 1), is left out, and so is
+    // every directory after the first thousand.
     static IconTheme parse(const QString &name, const QByteArray &indexTheme);
 
     bool isValid() const { return m_valid; }

@@ -189,13 +189,15 @@ private:
         return true;
     }
 
-    // Length of the valid UTF-8 sequence at pos, 0 if it is not valid.
-    qsizetype utf8SequenceLength() const
+    // Length of the valid UTF-8 sequence at pos, 0 if it is not valid;
+    // character receives what it encodes.
+    qsizetype utf8Sequence(char32_t *character) const
     {
         const uchar lead = uchar(text.at(pos));
         int length;
         char32_t minimum;
         char32_t code;
+        *character = lead;
         if (lead < 0x80)
             return 1;
         if ((lead & 0xe0) == 0xc0) {
@@ -217,6 +219,7 @@ private:
         }
         if (code < minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
             return 0;
+        *character = code;
         return length;
     }
 
@@ -256,10 +259,13 @@ private:
                 pos += 2;
                 continue;
             }
-            const qsizetype length = utf8SequenceLength();
+            char32_t character;
+            const qsizetype length = utf8Sequence(&character);
             if (length == 0)
                 return fail(pos, QStringLiteral("invalid UTF-8 in a string"));
-            decoded += QString::fromUtf8(text.mid(pos, length));
+            // Not QString::fromUtf8(), which drops a byte order mark at the
+            // start: QJsonDocument keeps U+FEFF in a string like any other.
+            decoded += QChar::fromUcs4(character);
             pos += length;
         }
         pos = start;

@@ -12,7 +12,7 @@ output=${LUMORA_BENCH_OUTPUT:-$top/docs/BENCHMARKS.md}
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target lumora-platformtheme lumora-style lumoractl lumora-probe lumora-minimalapp \
-    bench_startup bench_live bench_config bench_colorscheme bench_platformtheme
+    bench_startup bench_live bench_config bench_colorscheme bench_platformtheme bench_hostileicons
 bin=$build/bin
 
 if [ -n "${LUMORA_BENCH_QUICK:-}" ]; then
@@ -227,6 +227,21 @@ step "hot functions"
     echo "process that owns the watch:"
     echo
     benchmark_table dbus-run-session -- "$bin/bench_platformtheme"
+    echo
+} >>"$report"
+
+step "hostile icon themes"
+{
+    echo "## 5. Icon requests from hostile icon themes"
+    echo
+    echo "The icon themes of \`tst_hostilethemes\` (\`autotests/hostilethemes.h\`), and the"
+    echo "installed breeze for comparison, through the icon loader (\`bench_hostileicons\`):"
+    echo "\`load\` takes up the theme and those it inherits, \`icon\` is the first request for"
+    echo "its icon at 22 px after that, \`missing\` the first request for a name no theme has"
+    echo "(drawing the fallback), \`again\` a repeated request, \`read\` the plain read of the"
+    echo "icon's file, \`vanished\` a request after the theme's directory was removed:"
+    echo
+    benchmark_table "$bin/bench_hostileicons"
     echo
 } >>"$report"
 

@@ -11,11 +11,15 @@
 // --owner starts `lumoractl watch` first, so that every run is a follower, as
 // applications started in a running session are; without it every run is
 // the first application on its bus and watches the file itself.
+//
+// Shared objects of the build tree are named relative to it ("<build>/lib/…"),
+// so that the table reads the same on every machine.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -158,6 +162,13 @@ QStringList mappedLibraries(const std::string &app, const std::string &theme)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// A path inside the build tree as "<build>/…"; any other as it is.
+QString displayPath(const QString &path)
+{
+    static const QString build = QDir(QStringLiteral(LUMORA_BUILD_DIR)).canonicalPath() + QLatin1Char('/');
+    return path.startsWith(build) ? QStringLiteral("<build>/") + path.mid(build.size()) : path;
+}
+
 QString fixed(double value, int decimals = 1)
 {
     return QString::number(value, 'f', decimals);
@@ -277,10 +288,15 @@ int main(int argc, char **argv)
 
     const QSet<QString> base(libraries[0].begin(), libraries[0].end());
     const QSet<QString> with(libraries[1].begin(), libraries[1].end());
-    QStringList added = QSet<QString>(with).subtract(base).values();
-    QStringList removed = QSet<QString>(base).subtract(with).values();
-    added.sort();
-    removed.sort();
+    const auto named = [](const QSet<QString> &paths) {
+        QStringList names;
+        for (const QString &path : paths)
+            names.append(displayPath(path));
+        names.sort();
+        return names;
+    };
+    const QStringList added = named(QSet<QString>(with).subtract(base));
+    const QStringList removed = named(QSet<QString>(base).subtract(with));
     table += QStringLiteral("\nShared objects loaded only with Lumora: %1.\n")
                  .arg(added.isEmpty() ? QStringLiteral("none")
                                       : QStringLiteral("`") + added.join(QStringLiteral("`, `")) + QStringLiteral("`"));

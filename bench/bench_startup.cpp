@@ -4,18 +4,25 @@
 // peak memory of each run, instructions counted by callgrind, and the shared
 // objects each variant loads.
 //
-//   bench_startup --app PATH [--runs N] [--callgrind DIR] [--owner LUMORACTL]
+//   bench_startup --app PATH [--runs N] [--callgrind DIR] [--owner LUMORACTL] [--figures FILE]
 //
 // The environment is the caller's (plug-in path, LUMORA_CONFIG, session bus,
 // offscreen platform); only QT_QPA_PLATFORMTHEME differs between the variants.
 // --owner starts `lumoractl watch` first, so that every run is a follower, as
 // applications started in a running session are; without it every run is
 // the first application on its bus and watches the file itself.
+// --figures also writes the raw figures to FILE, one "key=value" a line
+// (medians, instruction counts, object counts), for scripts/bench.sh to
+// set side by side with those of other Qt versions.
+//
+// Shared objects of the build tree are named relative to it ("<build>/lib/…"),
+// so that the table reads the same on every machine.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -158,6 +165,13 @@ QStringList mappedLibraries(const std::string &app, const std::string &theme)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// A path inside the build tree as "<build>/…"; any other as it is.
+QString displayPath(const QString &path)
+{
+    static const QString build = QDir(QStringLiteral(LUMORA_BUILD_DIR)).canonicalPath() + QLatin1Char('/');
+    return path.startsWith(build) ? QStringLiteral("<build>/") + path.mid(build.size()) : path;
+}
+
 QString fixed(double value, int decimals = 1)
 {
     return QString::number(value, 'f', decimals);
@@ -185,8 +199,10 @@ int main(int argc, char **argv)
     const int runs = option(QStringLiteral("--runs")).isEmpty() ? 30 : option(QStringLiteral("--runs")).toInt();
     const QString callgrindDir = option(QStringLiteral("--callgrind"));
     const QString lumoractl = option(QStringLiteral("--owner"));
+    const QString figuresPath = option(QStringLiteral("--figures"));
     if (app.empty() || runs < 1) {
-        std::fprintf(stderr, "usage: bench_startup --app PATH [--runs N] [--callgrind DIR] [--owner LUMORACTL]\n");
+        std::fprintf(stderr,
+            "usage: bench_startup --app PATH [--runs N] [--callgrind DIR] [--owner LUMORACTL] [--figures FILE]\n");
         return 2;
     }
 
@@ -277,10 +293,15 @@ int main(int argc, char **argv)
 
     const QSet<QString> base(libraries[0].begin(), libraries[0].end());
     const QSet<QString> with(libraries[1].begin(), libraries[1].end());
-    QStringList added = QSet<QString>(with).subtract(base).values();
-    QStringList removed = QSet<QString>(base).subtract(with).values();
-    added.sort();
-    removed.sort();
+    const auto named = [](const QSet<QString> &paths) {
+        QStringList names;
+        for (const QString &path : paths)
+            names.append(displayPath(path));
+        names.sort();
+        return names;
+    };
+    const QStringList added = named(QSet<QString>(with).subtract(base));
+    const QStringList removed = named(QSet<QString>(base).subtract(with));
     table += QStringLiteral("\nShared objects loaded only with Lumora: %1.\n")
                  .arg(added.isEmpty() ? QStringLiteral("none")
                                       : QStringLiteral("`") + added.join(QStringLiteral("`, `")) + QStringLiteral("`"));
@@ -288,5 +309,27 @@ int main(int argc, char **argv)
         table += QStringLiteral("Shared objects loaded only without it: `%1`.\n")
                      .arg(removed.join(QStringLiteral("`, `")));
     std::fputs(qPrintable(table), stdout);
+
+    if (!figuresPath.isEmpty()) {
+        QFile file(figuresPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "bench_startup: cannot write %s\n", qPrintable(figuresPath));
+            return 1;
+        }
+        QString figures = QStringLiteral("runs=%1\n").arg(runs);
+        const QString variants[] = { QStringLiteral("none"), QStringLiteral("lumora") };
+        for (int variant = 0; variant < 2; ++variant) {
+            const auto put = [&](const char *key, const QString &value) {
+                figures += QStringLiteral("%1.%2=%3\n").arg(QLatin1StringView(key), variants[variant], value);
+            };
+            put("wall_ms", fixed(percentile(column(results[variant], wall), 50), 3));
+            put("cpu_ms", fixed(percentile(column(results[variant], cpu), 50), 3));
+            put("rss_mib", fixed(percentile(column(results[variant], rss), 50), 3));
+            if (instructions[variant])
+                put("instructions", QString::number(*instructions[variant]));
+            put("objects", QString::number(libraries[variant].size()));
+        }
+        file.write(figures.toUtf8());
+    }
     return 0;
 }

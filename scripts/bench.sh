@@ -1,18 +1,40 @@
 #!/usr/bin/env bash
 # Runs every benchmark and writes the figures to docs/BENCHMARKS.md.
 #   scripts/bench.sh                   the full run (about 10 minutes on 2 cores)
+#   scripts/bench.sh --all-qt          the same, then the start-up in a running session and
+#                                      the hot functions again on Qt 6.8 and Qt 6.11, in the
+#                                      roots of scripts/debian-root.sh, side by side in section 6
+#   scripts/bench.sh --figures         only those two, on the Qt found here (what --all-qt runs in
+#                                      each root): figures to <build>/bench-figures.txt, tables
+#                                      to <build>/bench-report.md
 #   LUMORA_BENCH_QUICK=1 scripts/bench.sh   fewer repetitions, for trying it out
 #   LUMORA_BENCH_OUTPUT=FILE           write there instead of docs/BENCHMARKS.md
+#   LUMORA_ROOT_SLOT=NAME              with --all-qt: the roots' checkout and build trees of that name
 # Benchmarks are not tests: nothing here passes or fails on a figure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+mode=report
+case ${1:-} in
+    --all-qt) mode=all-qt ;;
+    --figures) mode=figures ;;
+    '') ;;
+    *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+esac
 "$top/scripts/setup.sh"
 build=${LUMORA_BUILD_DIR:-$top/build}
-output=${LUMORA_BENCH_OUTPUT:-$top/docs/BENCHMARKS.md}
+if [ "$mode" = figures ]; then
+    output=${LUMORA_BENCH_OUTPUT:-$build/bench-report.md}
+else
+    output=${LUMORA_BENCH_OUTPUT:-$top/docs/BENCHMARKS.md}
+fi
+# The figures of this Qt, one "key=value" a line, for section 6.
+figures=$build/bench-figures.txt
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target lumora-platformtheme lumora-style lumoractl lumora-probe lumora-minimalapp \
-    bench_startup bench_live bench_config bench_colorscheme bench_platformtheme bench_hostileicons
+targets=(lumora-platformtheme lumora-style lumoractl lumora-minimalapp
+    bench_startup bench_config bench_colorscheme bench_platformtheme)
+[ "$mode" = figures ] || targets+=(lumora-probe bench_live bench_hostileicons)
+cmake --build "$build" --target "${targets[@]}"
 bin=$build/bin
 
 if [ -n "${LUMORA_BENCH_QUICK:-}" ]; then
@@ -38,16 +60,25 @@ report=$work/report.md
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 step() { echo "== $*" >&2; }
 
-# Google Benchmark's CSV output as a Markdown table.
+rm -f "$figures"
+{
+    echo "qt=$(cat "$build/lumora-qt-version")"
+    echo "system=$(. /etc/os-release && echo "$PRETTY_NAME")"
+    echo "load_before=$load_before"
+} >"$work/figures.txt"
+
+# Google Benchmark's CSV output as a Markdown table; each benchmark's CPU
+# time also goes to the figures ("hot.NAME.cpu_time", "hot.NAME.time_unit").
 benchmark_table() {
     echo "| benchmark | wall time | CPU time | iterations |"
     echo "|---|---:|---:|---:|"
-    "$@" --benchmark_format=csv 2>/dev/null | awk -F, '
+    "$@" --benchmark_format=csv 2>/dev/null | awk -F, -v figures="$work/figures.txt" '
         /^name,/ { started = 1; next }
         started && NF >= 5 {
             gsub(/"/, "", $1)
             if ($9 == "true") { printf "| %s | skipped: %s | | |\n", $1, $10; next }
             printf "| %s | %.3g %s | %.3g %s | %s |\n", $1, $3, $5, $4, $5, $2
+            printf "hot.%s.cpu_time=%s\nhot.%s.time_unit=%s\n", $1, $4, $1, $5 >>figures
         }'
 }
 
@@ -55,15 +86,17 @@ benchmark_table() {
 # the run without a platform theme and in the run with Lumora (the directory
 # holds bench_startup's callgrind.none.out and callgrind.lumora.out). A
 # function is matched by the end of its name, "file:function" without the
-# object callgrind_annotate may add; the largest entry counts.
+# object callgrind_annotate may add; the largest entry counts. With a second
+# argument, each row's counts also go to that figures file
+# ("callgrind.KEY.none", "callgrind.KEY.lumora").
 callgrind_breakdown() {
-    local directory=$1 variant
+    local directory=$1 figures_file=${2:-} variant
     for variant in none lumora; do
         # Outside the repository, so that no source path resolves and splits a function.
         (cd / && callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$directory/callgrind.$variant.out" \
             2>/dev/null) | sed "s/^/$variant /"
-    done | awk '
-        function show(label, suffix,    v, i, best, name, cost) {
+    done | awk -v figures="$figures_file" '
+        function show(key, label, suffix,    v, i, best, name, cost) {
             for (v = 0; v < 2; v++) {
                 best[v] = 0
                 for (i = 1; i <= n[v]; i++) {
@@ -73,6 +106,8 @@ callgrind_breakdown() {
                 }
             }
             printf "| %s | %.2f | %.2f | %+.2f |\n", label, best[0] / 1e6, best[1] / 1e6, (best[1] - best[0]) / 1e6
+            if (figures != "")
+                printf "callgrind.%s.none=%d\ncallgrind.%s.lumora=%d\n", key, best[0], key, best[1] >>figures
         }
         {
             v = $1 == "lumora"
@@ -86,19 +121,29 @@ callgrind_breakdown() {
         END {
             print "| part of the start-up (inclusive), instructions in millions | no platform theme | Lumora | difference |"
             print "|---|---:|---:|---:|"
-            show("whole run", "PROGRAM TOTALS")
-            show("dynamic loader: `dlopen` (Qt'"'"'s plug-ins; with Lumora also its plug-ins and library)", ":dl_open_worker")
-            show("platform theme factory: plug-in loaded and `PlatformTheme` constructed",
+            show("whole", "whole run", "PROGRAM TOTALS")
+            show("dlopen", "dynamic loader: `dlopen` (Qt'"'"'s plug-ins; with Lumora also its plug-ins and library)",
+                ":dl_open_worker")
+            show("theme_factory",
+                "platform theme factory: plug-in loaded and `PlatformTheme` constructed",
                 ":QPlatformThemeFactory::create(QString const&, QString const&)")
-            show("`PlatformTheme` constructor (first settings pass, configuration read)", ":PlatformTheme::PlatformTheme()")
-            show("`configManager()`: finding and loading the configuration", "configmanager.cpp:configManager()")
-            show("`PlatformTheme::applySettings` (both start-up passes)", ":PlatformTheme::applySettings()")
-            show("`Style::loadColorScheme` (once per pass)", ":Style::loadColorScheme(QString const&)")
-            show("style factory: the style plug-in loaded, `lumora` style made (without: Fusion)",
+            show("theme_constructor", "`PlatformTheme` constructor (first settings pass, configuration read)",
+                ":PlatformTheme::PlatformTheme()")
+            show("config_manager", "`configManager()`: finding and loading the configuration",
+                "configmanager.cpp:configManager()")
+            show("apply_settings", "`PlatformTheme::applySettings` (both start-up passes)",
+                ":PlatformTheme::applySettings()")
+            show("load_color_scheme", "`Style::loadColorScheme` (once per pass)",
+                ":Style::loadColorScheme(QString const&)")
+            show("style_factory",
+                "style factory: the style plug-in loaded, `lumora` style made (without: Fusion)",
                 ":QStyleFactory::create(QString const&)")
-            show("`ConfigWatcher::instance()`: bus name, subscription (GUI thread)", ":ConfigWatcher::instance()")
-            show("threads (Qt D-Bus connection thread; on xcb also its event reader)", ":start_thread")
-            show("`~QApplication` (on offscreen: Qt loads fontconfig only to free it)", ":QApplication::~QApplication()")
+            show("config_watcher", "`ConfigWatcher::instance()`: bus name, subscription (GUI thread)",
+                ":ConfigWatcher::instance()")
+            show("threads", "threads (Qt D-Bus connection thread; on xcb also its event reader)",
+                ":start_thread")
+            show("app_destructor", "`~QApplication` (on offscreen: Qt loads fontconfig only to free it)",
+                ":QApplication::~QApplication()")
         }'
 }
 
@@ -110,19 +155,131 @@ callgrind_breakdown() {
     echo
     echo "- Measured: $(date -u '+%Y-%m-%d %H:%M UTC'), commit \`$(git -C "$top" rev-parse --short HEAD)\`"
     echo "- Machine: $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')),"
-    echo "  $(free -g | awk '/^Mem:/ { print $2 }') GiB, Linux $(uname -r), Qt $(qtpaths6 --qt-version 2>/dev/null || echo '?')"
+    echo "  $(free -g | awk '/^Mem:/ { print $2 }') GiB, Linux $(uname -r), Qt $(cat "$build/lumora-qt-version")"
     echo "- Load average (1, 5, 15 min) before the run: $load_before; the machine was"
     echo "  shared with other builds and test runs, so wall times carry their noise."
     echo "- Build: RelWithDebInfo; \`QT_QPA_PLATFORM=offscreen\`, plug-ins from the build"
     echo "  (\`QT_PLUGIN_PATH\`), the example configuration \`data/config.example.json.in\` with"
     echo "  the shipped \`LumoraDark.colors\`, a private session bus per benchmark."
     echo
-    echo "Reproduce: \`scripts/bench.sh\` (\`LUMORA_BENCH_QUICK=1\` for a short run)."
+    if [ "$mode" = all-qt ]; then
+        echo "Reproduce: \`scripts/bench.sh --all-qt\` (\`LUMORA_BENCH_QUICK=1\` for a short run;"
+        echo "without \`--all-qt\`, sections 1 to 4 only)."
+    else
+        echo "Reproduce: \`scripts/bench.sh\` (\`LUMORA_BENCH_QUICK=1\` for a short run)."
+    fi
     echo
 } >"$report"
 
-step "start-up cost"
-{
+# The figures files of several Qt versions side by side, one column each.
+across_qt_table() {
+    awk '
+        FNR == 1 { n++ }
+        {
+            key = substr($0, 1, index($0, "=") - 1)
+            value[n, key] = substr($0, index($0, "=") + 1)
+            if (key ~ /^hot\..*\.cpu_time$/ && !(key in listed)) {
+                listed[key]
+                hot[++hots] = key
+            }
+        }
+        function cell(i, kind, key,    none, with, unit) {
+            if (kind == "")
+                return ""
+            if (kind == "text")
+                return (i, key) in value ? value[i, key] : "–"
+            if (kind == "time") {
+                if (!((i, key) in value))
+                    return "–"
+                unit = key
+                sub(/cpu_time$/, "time_unit", unit)
+                return sprintf("%.3g %s", value[i, key], value[i, unit])
+            }
+            if (!((i, key ".none") in value) || !((i, key ".lumora") in value))
+                return "–"
+            none = value[i, key ".none"]
+            with = value[i, key ".lumora"]
+            if (kind == "pair")
+                return none " / " with
+            if (kind == "millions")
+                return sprintf("%.1f / %.1f", none / 1e6, with / 1e6)
+            if (kind == "added")
+                return sprintf("%+.2f M (%+.1f %%)", (with - none) / 1e6, (with - none) / none * 100)
+            if (kind == "difference")
+                return sprintf("%+.2f M", (with - none) / 1e6)
+            if (kind == "ms")
+                return sprintf("%.1f / %.1f", none, with)
+            if (kind == "ratio")
+                return sprintf("%.2f", with / none)
+            if (kind == "mib")
+                return sprintf("%+.2f MiB", with - none)
+        }
+        function row(label, kind, key,    i, line) {
+            line = "| " label " |"
+            for (i = 1; i <= n; i++)
+                line = line " " cell(i, kind, key) " |"
+            print line
+        }
+        END {
+            line = "| |"
+            rule = "|---|"
+            for (i = 1; i <= n; i++) {
+                line = line " Qt " value[i, "qt"] " |"
+                rule = rule "---:|"
+            }
+            print line
+            print rule
+            row("system", "text", "system")
+            row("load average (1, 5, 15 min) before the run", "text", "load_before")
+            row("**start-up in a running session (offscreen)**", "", "")
+            row("runs per variant", "text", "startup.runs")
+            row("instructions (callgrind), millions: without / with Lumora", "millions", "startup.instructions")
+            row("instructions added by Lumora", "added", "startup.instructions")
+            row("… in the dynamic loader (`dlopen`)", "difference", "callgrind.dlopen")
+            row("… in the platform theme factory (plug-in loaded, `PlatformTheme` made)", "difference",
+                "callgrind.theme_factory")
+            row("… in `PlatformTheme::applySettings` (both start-up passes)", "difference", "callgrind.apply_settings")
+            row("… in the style factory (style plug-in loaded, `lumora` style made)", "difference",
+                "callgrind.style_factory")
+            row("… in `ConfigWatcher::instance()`", "difference", "callgrind.config_watcher")
+            row("… in threads (Qt D-Bus connection thread)", "difference", "callgrind.threads")
+            row("… in `~QApplication`", "difference", "callgrind.app_destructor")
+            row("CPU time, ms: median without / with Lumora", "ms", "startup.cpu_ms")
+            row("CPU time, with / without Lumora (medians)", "ratio", "startup.cpu_ms")
+            row("wall time, with / without Lumora (medians)", "ratio", "startup.wall_ms")
+            row("peak RSS added by Lumora (medians)", "mib", "startup.rss_mib")
+            row("shared objects mapped at exit: without / with Lumora", "pair", "startup.objects")
+            row("**hot functions, CPU time**", "", "")
+            for (h = 1; h <= hots; h++) {
+                name = hot[h]
+                sub(/^hot\./, "", name)
+                sub(/\.cpu_time$/, "", name)
+                row(name, "time", hot[h])
+            }
+        }' "$@"
+}
+
+across_qt_versions() {
+    echo "## 6. Across Qt versions"
+    echo
+    echo "The start-up in a running session (the first table of section 1, with its"
+    echo "callgrind counts) and the hot functions of section 4 on each Qt that Lumora is"
+    echo "built for: the first column is this run's, the others come from"
+    echo "\`scripts/bench.sh --figures\` run right after it in the Debian roots of"
+    echo "\`scripts/debian-root.sh\`, with Lumora built there against that root's Qt."
+    echo "Every figure that sets Lumora against plain Qt comes from one run on that Qt,"
+    echo "the two variants started alternately. Instruction counts hardly change from run"
+    echo "to run; times do: the machine is shared, each column ran at another time under"
+    echo "another load, so a time is best compared within its column. Each root also"
+    echo "brings its own glibc, compiler, valgrind and Google Benchmark."
+    echo
+    across_qt_table "$@"
+    echo
+}
+
+# Each section appends to the report: the redirection after a function's body
+# applies at every call.
+startup_in_session() {
     echo "## 1. Start-up cost of a widget application"
     echo
     echo "\`bench/minimalapp\` (a \`QApplication\` that shows one widget and quits at the first"
@@ -136,12 +293,16 @@ step "start-up cost"
     echo "### In a running session (another application owns the watch: the usual case)"
     echo
     dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalapp" --runs "$startup_runs" \
-        --callgrind "$work" --owner "$bin/lumoractl" 2>/dev/null
+        --callgrind "$work" --owner "$bin/lumoractl" --figures "$work/startup.txt" 2>/dev/null
+    sed 's/^/startup./' "$work/startup.txt" >>"$work/figures.txt"
     echo
     echo "Where the instructions of the Lumora run go (callgrind, inclusive costs):"
     echo
-    callgrind_breakdown "$work"
+    callgrind_breakdown "$work" "$work/figures.txt"
     echo
+} >>"$report"
+
+startup_elsewhere() {
     echo "### First application of the session (it becomes the owner and watches the file)"
     echo
     dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalapp" --runs "$startup_runs" 2>/dev/null
@@ -169,8 +330,7 @@ step "start-up cost"
     echo
 } >>"$report"
 
-step "edit to applied"
-{
+edit_to_applied() {
     echo "## 2. Edit to applied"
     echo
     echo "N \`lumora-probe\` applications (\`--report-applied\`) on a private bus; the file is"
@@ -188,8 +348,7 @@ step "edit to applied"
     echo
 } >>"$report"
 
-step "take-over"
-{
+take_over() {
     echo "## 3. Take-over"
     echo
     echo "An owner and N followers (\`lumora-probe\`); the owner is killed with SIGKILL, $takeovers"
@@ -207,8 +366,21 @@ step "take-over"
     echo
 } >>"$report"
 
-step "hot functions"
-{
+hostile_icons() {
+    echo "## 5. Icon requests from hostile icon themes"
+    echo
+    echo "The icon themes of \`tst_hostilethemes\` (\`autotests/hostilethemes.h\`), and the"
+    echo "installed breeze for comparison, through the icon loader (\`bench_hostileicons\`):"
+    echo "\`load\` takes up the theme and those it inherits, \`icon\` is the first request for"
+    echo "its icon at 22 px after that, \`missing\` the first request for a name no theme has"
+    echo "(drawing the fallback), \`again\` a repeated request, \`read\` the plain read of the"
+    echo "icon's file, \`vanished\` a request after the theme's directory was removed:"
+    echo
+    benchmark_table "$bin/bench_hostileicons"
+    echo
+}
+
+hot_functions() {
     echo "## 4. Hot functions (Google Benchmark)"
     echo
     echo "One configuration load (\`bench_config\`: the parser on bytes, and"
@@ -230,20 +402,42 @@ step "hot functions"
     echo
 } >>"$report"
 
-step "hostile icon themes"
-{
-    echo "## 5. Icon requests from hostile icon themes"
-    echo
-    echo "The icon themes of \`tst_hostilethemes\` (\`autotests/hostilethemes.h\`), and the"
-    echo "installed breeze for comparison, through the icon loader (\`bench_hostileicons\`):"
-    echo "\`load\` takes up the theme and those it inherits, \`icon\` is the first request for"
-    echo "its icon at 22 px after that, \`missing\` the first request for a name no theme has"
-    echo "(drawing the fallback), \`again\` a repeated request, \`read\` the plain read of the"
-    echo "icon's file, \`vanished\` a request after the theme's directory was removed:"
-    echo
-    benchmark_table "$bin/bench_hostileicons"
-    echo
-} >>"$report"
+step "start-up cost"
+startup_in_session
+# The other start-ups and sections 2 and 3 are not among the figures set side
+# by side across Qt versions.
+if [ "$mode" != figures ]; then
+    startup_elsewhere
+    step "edit to applied"
+    edit_to_applied
+    step "take-over"
+    take_over
+fi
+step "hot functions"
+hot_functions
+if [ "$mode" != figures ]; then
+    step "hostile icon themes"
+    hostile_icons
+fi
+mv "$work/figures.txt" "$figures"
+
+if [ "$mode" = all-qt ]; then
+    columns=("$figures") missing=()
+    for release in trixie sid; do
+        step "Debian $release: start-up in a running session and hot functions"
+        if "$top/scripts/debian-root.sh" "$release" --run env LUMORA_BENCH_QUICK="${LUMORA_BENCH_QUICK:-}" \
+            scripts/bench.sh --figures >&2; then
+            cp "$("$top/scripts/debian-root.sh" "$release" --build-dir)/bench-figures.txt" \
+                "$build/bench-figures-$release.txt"
+            columns+=("$build/bench-figures-$release.txt")
+        else
+            echo "bench.sh: the run in the Debian $release root failed; section 6 leaves it out" >&2
+            missing+=("$release")
+        fi
+    done
+    across_qt_versions "${columns[@]}" >>"$report"
+    [ ${#missing[@]} -eq 0 ] || printf 'Not measured (the run failed): Debian %s.\n\n' "${missing[*]}" >>"$report"
+fi
 
 {
     echo "Load average after the run: $(cut -d' ' -f1-3 /proc/loadavg)."

@@ -6,6 +6,7 @@
 #   scripts/debian-root.sh RELEASE --sanitize    the suite built with ASan and UBSan
 #   scripts/debian-root.sh RELEASE --shell   a shell in the root, the checkout in /src
 #   scripts/debian-root.sh RELEASE --run CMD ...   any command in the root, in /src
+#   scripts/debian-root.sh RELEASE --build-dir   where the build tree of --run is, seen from here
 # Further arguments go to ctest (through scripts/test.sh). LUMORA_ROOT_SLOT=NAME
 # gives a run a checkout (/src-NAME) and build trees of its own in a shared root.
 #
@@ -17,7 +18,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 [ $# -ge 1 ] || usage
 release=$1
 shift
@@ -32,11 +33,8 @@ mode=test
 case ${1:-} in
     --shell) mode=shell; shift ;;
     --run) mode=run; shift ;;
+    --build-dir) mode=build-dir; shift ;;
 esac
-
-if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=LUMORA_ROOTS,LUMORA_DEBIAN_MIRROR,LUMORA_ROOT_SLOT "$0" "$release" "$@"
-fi
 
 roots=${LUMORA_ROOTS:-/var/cache/lumora/roots}
 root=$roots/$release
@@ -45,6 +43,16 @@ mirror=${LUMORA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 # own: LUMORA_ROOT_SLOT names them (/src and /build/main by default).
 slot=${LUMORA_ROOT_SLOT:-}
 src=/src${slot:+-$slot}
+build_tree() { echo "/build/${slot:+$slot-}$1"; }
+
+if [ "$mode" = build-dir ]; then
+    echo "$root$(build_tree main)"
+    exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo --preserve-env=LUMORA_ROOTS,LUMORA_DEBIAN_MIRROR,LUMORA_ROOT_SLOT "$0" "$release" "$@"
+fi
 
 # Runs hold the root's lock shared; the one that makes the root, and the last
 # one out, which unmounts, hold it alone.
@@ -120,7 +128,7 @@ fi
 in_root() {
     chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        CI="${CI:-}" LUMORA_BUILD_DIR="/build/${slot:+$slot-}$1" LUMORA_CMAKE_ARGS="$cmake_args" "${@:2}"
+        CI="${CI:-}" LUMORA_BUILD_DIR="$(build_tree "$1")" LUMORA_CMAKE_ARGS="$cmake_args" "${@:2}"
 }
 
 case $mode in

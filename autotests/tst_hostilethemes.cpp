@@ -2,6 +2,8 @@
 #include "messagecapture.h"
 #include "themetesthelpers.h"
 
+#include <algorithm>
+
 #include <QTest>
 
 // Real applications with "lumora" as platform theme, configured for icon
@@ -15,10 +17,11 @@ using HostileThemes::Case;
 
 namespace {
 
-// What a request draws: the icon asked for, the theme's "unknown" icon,
+// What a request draws: the icon asked for, the same at the 22 px of its
+// Fixed directory whatever the size asked for, the theme's "unknown" icon,
 // nothing at all, the icon in the color scheme's text color, or the icon in
 // the colors of its own file, not recolored.
-enum class Drawn { Icon, Fallback, Nothing, SchemeText, OwnColors };
+enum class Drawn { Icon, IconAtDirectorySize, Fallback, Nothing, SchemeText, OwnColors };
 
 QString schemeFile()
 {
@@ -40,6 +43,7 @@ QString mismatch(const QJsonObject &answer, Drawn expected)
     QString wanted;
     switch (expected) {
     case Drawn::Icon:
+    case Drawn::IconAtDirectorySize:
         wanted = QStringLiteral("#ff00ff00");
         break;
     case Drawn::Fallback:
@@ -56,7 +60,9 @@ QString mismatch(const QJsonObject &answer, Drawn expected)
             return {};
         return QStringLiteral("%1 pixels drawn, ink %2, where nothing should be").arg(visible).arg(ink);
     }
-    const int size = answer.value(QStringLiteral("size")).toInt();
+    int size = answer.value(QStringLiteral("size")).toInt();
+    if (expected == Drawn::IconAtDirectorySize)
+        size = std::min(size, 22);
     if (ink == wanted && visible == size * size)
         return {};
     return QStringLiteral("drew %1 pixels of ink %2, expected all %3 in %4")
@@ -107,16 +113,19 @@ private Q_SLOTS:
         // Qt 6.8 draws a name the platform theme's engine reports as null
         // with its own loader: nothing for a name no theme has, and the icon
         // for one that lies past the themes and directories Lumora takes,
-        // since Qt's own lookup goes through all of them.
+        // since Qt's own lookup goes through all of them; Qt draws an icon
+        // of a Fixed directory at that directory's size.
         const Drawn unknown = Drawn::Nothing;
         const Drawn pastBounds = Drawn::Icon;
+        const Drawn pastBoundsFixed = Drawn::IconAtDirectorySize;
 #else
         const Drawn unknown = Drawn::Fallback;
         const Drawn pastBounds = Drawn::Fallback;
+        const Drawn pastBoundsFixed = Drawn::Fallback;
 #endif
         QTest::newRow("inherits-cycle-icon-found-through-it") << Case::InheritsCycle << Drawn::Icon << unknown;
         QTest::newRow("inherits-chain-1000-deep-cut-short") << Case::InheritsChain << pastBounds << unknown;
-        QTest::newRow("10000-directories-cut-short") << Case::ManyDirectories << pastBounds << unknown;
+        QTest::newRow("10000-directories-cut-short") << Case::ManyDirectories << pastBoundsFixed << unknown;
         QTest::newRow("absurd-sizes-and-scales-skipped") << Case::AbsurdSizes << Drawn::Icon << Drawn::Nothing;
         QTest::newRow("svg-50-mebibytes-not-drawn") << Case::HugeSvg << Drawn::Nothing << unknown;
         QTest::newRow("svg-50-mebibytes-recolored-not-drawn") << Case::HugeSvgRecolored << Drawn::Nothing << unknown;

@@ -298,6 +298,40 @@ QByteArray gzip(const QByteArray &data)
     return done ? out : QByteArray();
 }
 
+// The directories of the theme "probesizes", in the order of its index,
+// and the icons each holds.
+struct SizeDirectory {
+    const char *path;
+    int size;
+    int scale;
+    const char *type;
+    bool listedApart; // under ScaledDirectories
+    QList<const char *> icons;
+};
+
+const SizeDirectory sizeDirectories[] = {
+    { "16", 16, 1, "Fixed", false, { "probe-all", "probe-gap", "probe-order", "probe-scaled" } },
+    { "22", 22, 1, "Fixed", false, { "probe-all" } },
+    { "24", 24, 1, "Fixed", false, { "probe-all" } },
+    { "96", 96, 1, "Scalable", false, { "probe-all", "probe-order" } },
+    { "64", 64, 1, "Fixed", false, { "probe-all", "probe-order" } },
+    { "48", 48, 1, "Fixed", false, { "probe-all", "probe-scaled" } },
+    { "32", 32, 1, "Fixed", false, { "probe-all", "probe-gap" } },
+    { "m16@2", 16, 2, "Fixed", false, { "probe-scaled" } },
+    { "16@2", 16, 2, "Fixed", true, { "probe-all" } },
+    { "22@2", 22, 2, "Fixed", true, { "probe-all", "probe-only-scaled" } },
+};
+
+// A color of its own for each directory of "probesizes".
+QColor directoryColor(const char *path)
+{
+    for (int i = 0; i < int(std::size(sizeDirectories)); ++i) {
+        if (qstrcmp(sizeDirectories[i].path, path) == 0)
+            return QColor(QColor::fromHsv(i * 36, 255, 200).rgb());
+    }
+    return {};
+}
+
 class PaintCounter : public QWidget {
 public:
     using QWidget::QWidget;
@@ -351,6 +385,8 @@ private Q_SLOTS:
     void names();
     void unknownAndEmptyPixmaps();
     void geometry();
+    void directoryForSize_data();
+    void directoryForSize();
     void devicePixelRatio();
     void paintUsesDevicePixelRatio();
     void paletteChangeNeedsNoFlush();
@@ -432,6 +468,29 @@ void TestIconEngine::initTestCase()
     buffer.open(QIODevice::WriteOnly);
     png.save(&buffer, "PNG");
     QVERIFY(writeFile(follow + QStringLiteral("scalable/actions/probe-raster.png"), pngBytes));
+
+    // A theme whose directories each hold solid PNGs of a color of their
+    // own: the color of an icon tells which directory it came from. The
+    // index lists the directories out of size order, one of scale 2 among
+    // them, and two more of scale 2 apart, as ScaledDirectories.
+    const QString sizes = m_data.filePath(QStringLiteral("icons/probesizes/"));
+    QByteArrayList listed;
+    QByteArrayList apart;
+    QByteArray groups;
+    for (const SizeDirectory &directory : sizeDirectories) {
+        (directory.listedApart ? apart : listed) << directory.path;
+        groups += "\n[" + QByteArray(directory.path) + "]\nSize=" + QByteArray::number(directory.size)
+            + "\nScale=" + QByteArray::number(directory.scale) + "\nType=" + directory.type
+            + "\nMinSize=" + QByteArray::number(directory.size) + "\nMaxSize=256\n";
+        for (const char *icon : directory.icons) {
+            QVERIFY(writeFile(
+                sizes + QLatin1String(directory.path) + QLatin1Char('/') + QLatin1String(icon) + QStringLiteral(".png"),
+                solidPng(QSize(directory.size, directory.size) * directory.scale, directoryColor(directory.path))));
+        }
+    }
+    QVERIFY(writeFile(sizes + QStringLiteral("index.theme"),
+        "[Icon Theme]\nName=Probe\nDirectories=" + listed.join(',') + "\nScaledDirectories=" + apart.join(',') + '\n'
+            + groups));
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
@@ -772,6 +831,49 @@ void TestIconEngine::geometry()
     const QPixmap big = icon(QStringLiteral("edit-copy")).pixmap(64);
     QCOMPARE(big.size(), QSize(64, 64));
     QVERIFY(matches(histogram(big, 255), QStringLiteral("#ff0000x4096"), 255));
+}
+
+void TestIconEngine::directoryForSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QString>("directory");
+
+    QTest::newRow("made-for-the-size") << "probe-all" << 22 << 1.0 << "22";
+    QTest::newRow("scaled-directory-at-scale-2") << "probe-all" << 16 << 2.0 << "16@2";
+    QTest::newRow("scale-1.5-takes-scale-2") << "probe-all" << 22 << 1.5 << "22@2";
+    // No 24@2: the directories of scale 1 at 36 pixels. In the order of the
+    // index 16, 22 and 24 come nearer, 96 is larger, then 64, 48 and 32 come
+    // nearer again.
+    QTest::newRow("scale-1-at-size-times-scale") << "probe-all" << 24 << 1.5 << "32";
+    // 15 × 1.5 is 22.5 pixels: 22, not the 24 that 23 would give.
+    QTest::newRow("pixels-truncated") << "probe-all" << 15 << 1.5 << "22";
+    QTest::newRow("larger-over-nearer-smaller") << "probe-gap" << 20 << 1.0 << "32";
+    QTest::newRow("nearer-smaller-listed-after-larger") << "probe-order" << 72 << 1.0 << "64";
+    QTest::newRow("scale-2-listed-with-scale-1") << "probe-scaled" << 16 << 2.0 << "m16@2";
+    QTest::newRow("scale-2-unused-at-scale-1") << "probe-scaled" << 20 << 1.0 << "48";
+    // KDE Frameworks finds no icon here; Lumora takes the nearest one.
+    QTest::newRow("only-scale-2-directories") << "probe-only-scaled" << 16 << 1.0 << "22@2";
+}
+
+// Which directory of a theme an icon is drawn from, for sizes and scales
+// that a directory is made for and for those none is: as KDE Frameworks
+// chooses (tst_kf6icons compares with it where it is installed).
+void TestIconEngine::directoryForSize()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(qreal, scale);
+    QFETCH(QString, directory);
+
+    useTheme(QStringLiteral("probesizes"));
+    const QPixmap pixmap = icon(name).pixmap(QSize(size, size), scale);
+    const QColor drawn = pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
+    const QColor expected = directoryColor(directory.toLatin1().constData());
+    QVERIFY2(drawn == expected,
+        qPrintable(QStringLiteral("drawn in %1, the color of directory %2 is %3")
+                       .arg(drawn.name(), directory, expected.name())));
 }
 
 void TestIconEngine::devicePixelRatio()

@@ -13,8 +13,6 @@
 #include <QThread>
 #include <QWindow>
 
-#include <cmath>
-
 namespace {
 
 // Unknown names are looked up again after this long, so that icons
@@ -356,18 +354,17 @@ QPixmap IconLoader::pixmap(const QString &name, const QSize &deviceSize, qreal s
 
     QString path = resolution.path;
     if (resolution.theme >= 0) {
-        // Themes are searched at the logical size and the integer scale. A
-        // lookup probes the theme's directories on disk, a few hundred for
-        // a large theme: its answer holds until the theme changes.
-        const int intScale = int(std::ceil(scale));
+        // Themes are searched at the logical size and the scale. A lookup
+        // probes the theme's directories on disk, a few hundred for a large
+        // theme: its answer holds until the theme changes.
         const int logicalSize = qMax(1, qRound(qMin(deviceSize.width(), deviceSize.height()) / scale));
         const QString lookupKey = QString::number(resolution.theme) + QLatin1Char('|') + resolution.name
-            + QLatin1Char('|') + QString::number(logicalSize) + QLatin1Char('@') + QString::number(intScale);
+            + QLatin1Char('|') + QString::number(logicalSize) + QLatin1Char('@') + QString::number(scale);
         const auto known = m_paths.constFind(lookupKey);
         if (known != m_paths.constEnd()) {
             path = *known;
         } else {
-            path = m_chain.at(resolution.theme).lookup(resolution.name, logicalSize, intScale);
+            path = m_chain.at(resolution.theme).lookup(resolution.name, logicalSize, scale);
             m_paths.insert(lookupKey, path);
         }
     }

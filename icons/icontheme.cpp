@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -32,7 +34,7 @@ QStringList splitList(const QString &value)
     return items;
 }
 
-bool matchesSize(const IconTheme::Directory &dir, int size)
+bool matchesSize(const IconTheme::Directory &dir, qint64 size)
 {
     switch (dir.type) {
     case IconTheme::Directory::Fixed:
@@ -205,33 +207,71 @@ bool IconTheme::contains(const QString &iconName) const
     return false;
 }
 
-QString IconTheme::lookup(const QString &iconName, int size, int scale) const
+QString IconTheme::lookup(const QString &iconName, int size, qreal scale) const
 {
+    // Scales below 1 count as 1.
+    scale = scale > 1 ? std::min(scale, qreal(MaxScale)) : 1;
+    const int integerScale = int(std::ceil(scale));
+    if (integerScale > 1) {
+        for (const Directory &dir : m_directories) {
+            if (dir.scale == integerScale && matchesSize(dir, size)) {
+                const QString path = findInDirectory(dir, iconName);
+                if (!path.isEmpty())
+                    return path;
+            }
+        }
+    }
+
+    // Directories of scale 1 at the size in device pixels (truncated, as KDE
+    // Frameworks does), so that the icon is drawn from the file that comes
+    // closest to that size. The request's numbers come from the
+    // application: any int.
+    const qint64 pixels = qint64(double(size) * scale);
     for (const Directory &dir : m_directories) {
-        if (dir.scale == scale && matchesSize(dir, size)) {
+        if (dir.scale == 1 && matchesSize(dir, pixels)) {
             const QString path = findInDirectory(dir, iconName);
             if (!path.isEmpty())
                 return path;
         }
     }
-
-    // The request's numbers come from the application: any int.
-    const qint64 target = qint64(size) * scale;
+    // No directory made for that size. Scanning them in the order of the
+    // index, one becomes the choice when its icons come nearer to the size
+    // than those of the choice so far, or when they are larger where those of
+    // the choice so far are smaller: scaling down is preferred to scaling up.
     QString best;
+    qint64 bestDelta = 0; // pixels larger (> 0) or smaller (< 0) than wanted
+    for (const Directory &dir : m_directories) {
+        if (dir.scale != 1)
+            continue;
+        const auto [low, high] = pixelRange(dir);
+        const qint64 delta = low > pixels ? low - pixels : high - pixels;
+        const bool nearer = qAbs(delta) < qAbs(bestDelta);
+        const bool largerForSmaller = delta > 0 && bestDelta < 0;
+        if (!best.isEmpty() && !nearer && !largerForSmaller)
+            continue;
+        const QString path = findInDirectory(dir, iconName);
+        if (path.isEmpty())
+            continue;
+        best = path;
+        bestDelta = delta;
+    }
+    if (!best.isEmpty())
+        return best;
+
+    // Only directories of other scales have the icon, which KDE Frameworks
+    // then does not find in this theme: the nearest of those.
+    const qint64 target = qint64(size) * integerScale;
     qint64 bestDistance = std::numeric_limits<qint64>::max();
-    bool bestIsLarger = false;
     for (const Directory &dir : m_directories) {
         const auto [low, high] = pixelRange(dir);
-        const bool larger = high >= target;
         const qint64 distance = target < low ? low - target : (target > high ? target - high : 0);
-        if (distance > bestDistance || (distance == bestDistance && (bestIsLarger || !larger)))
+        if (distance >= bestDistance)
             continue;
         const QString path = findInDirectory(dir, iconName);
         if (path.isEmpty())
             continue;
         best = path;
         bestDistance = distance;
-        bestIsLarger = larger;
     }
     return best;
 }

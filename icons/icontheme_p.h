@@ -44,11 +44,15 @@ public:
 
     // Whether the theme has the icon in any directory.
     bool contains(const QString &iconName) const;
-    // The file that fits a request of size logical pixels at the integer
-    // scale best: an exact match in a directory of that scale first, then
-    // the closest directory, preferring larger ones (scaled down) over
-    // smaller ones. Empty if the theme has no such icon.
-    QString lookup(const QString &iconName, int size, int scale) const;
+    // The file for a request of size logical pixels at the device pixel
+    // ratio scale, chosen as KDE Frameworks' icon loader chooses it: a
+    // directory of that scale rounded up (2 for 1.5) made for exactly that
+    // size; otherwise a directory of scale 1 at size × scale pixels: one made
+    // for that size, else the nearest one of larger icons (scaled down), else
+    // the nearest one of smaller icons (scaled up). An icon that only
+    // directories of other scales have comes from the nearest of those.
+    // Empty if the theme has no such icon.
+    QString lookup(const QString &iconName, int size, qreal scale) const;
 
 private:
     QString findInDirectory(const Directory &dir, const QString &iconName) const;

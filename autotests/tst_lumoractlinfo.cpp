@@ -107,16 +107,28 @@ private Q_SLOTS:
     void status_data()
     {
         QTest::addColumn<bool>("withConfig");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("withWatcher");
-        QTest::newRow("nothing") << false << false;
-        QTest::newRow("file-and-watching-process") << true << true;
+        QTest::addColumn<QString>("problem"); // after "<file>"; none when empty
+        QTest::newRow("nothing") << false << QByteArray() << false << QString();
+        QTest::newRow("file-and-watching-process") << true << QByteArray("{}") << true << QString();
+        QTest::newRow("file-with-a-wrong-value")
+            << true << QByteArray("{\"fonts\": {\"general\": 12}}") << true << QString();
+        QTest::newRow("file-does-not-parse")
+            << true << QByteArray("{\n  \"theme\": {\"colorScheme\": \"LumoraDark\"\n") << true
+            << QStringLiteral(":3:1: invalid JSON: expected ',' or '}' after a member, found the end of the file; Lumora ignores the whole file");
+        QTest::newRow("top-level-array")
+            << true << QByteArray("[]") << false
+            << QStringLiteral(":1:1: the top level must be an object, not an array; Lumora ignores the whole file");
     }
 
     void status()
     {
         QFETCH(bool, withConfig);
+        QFETCH(QByteArray, content);
         QFETCH(bool, withWatcher);
-        const QString file = withConfig ? sandbox->write(QStringLiteral("config/lumora/config.json"), "{}") : QString();
+        QFETCH(QString, problem);
+        const QString file = withConfig ? sandbox->write(QStringLiteral("config/lumora/config.json"), content) : QString();
         BusSession bus;
         const QString address = bus.start(sandbox->environment);
         if (address.isEmpty())
@@ -130,7 +142,15 @@ private Q_SLOTS:
         }
 
         const ProcessResult result = sandbox->lumoractl({ QStringLiteral("status") });
-        const QStringList output = lines(result.out);
+        QStringList output = lines(result.out);
+        if (!problem.isEmpty()) {
+            QCOMPARE(output.value(1), QStringLiteral("Problem:                ") + file + problem);
+            QCOMPARE(output.value(2),
+                QStringLiteral("Settings in use:        running applications keep what they read before the file "
+                               "broke; applications started now get every default ('lumoractl check' shows what "
+                               "to fix)"));
+            output.remove(1, 2);
+        }
         QCOMPARE(output.size(), 5);
         QCOMPARE(output.at(0),
             withConfig ? QStringLiteral("Configuration file:     ") + file

@@ -26,6 +26,7 @@ Checker::Checker(const QByteArray &content)
 QList<Diagnostic> Checker::run()
 {
     diagnostics.clear();
+    wholeFileIgnored = false;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text.bytes(), &parseError);
     JsonNode outline;
@@ -35,6 +36,7 @@ QList<Diagnostic> Checker::run()
         // Both parsers agree on the grammar; the scanner knows where it broke.
         if (scanned)
             syntaxError = { parseError.offset, parseError.errorString() };
+        wholeFileIgnored = true;
         error(syntaxError.offset,
             QStringLiteral("invalid JSON: %1; Lumora ignores the whole file").arg(syntaxError.message));
         return diagnostics;
@@ -42,6 +44,7 @@ QList<Diagnostic> Checker::run()
     if (!scanned)
         outline = JsonNode();
     if (!document.isObject()) {
+        wholeFileIgnored = true;
         error(outline.begin,
             QStringLiteral("the top level must be an object, not an array; Lumora ignores the whole file"));
         return diagnostics;

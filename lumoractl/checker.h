@@ -26,6 +26,10 @@ public:
 
     // Diagnostics in the order of the text.
     QList<Diagnostic> run();
+    // After run(): whether the loader takes nothing from the file at all (it
+    // does not parse, or its top level is no object), so that every
+    // application that starts now gets the defaults.
+    bool ignoresWholeFile() const { return wholeFileIgnored; }
 
     const SourceText &source() const { return text; }
 
@@ -40,6 +44,7 @@ private:
     SourceText text;
     QJsonObject root;
     QList<Diagnostic> diagnostics;
+    bool wholeFileIgnored = false;
 };
 
 // Problems of a usable string value that names an installed thing (color

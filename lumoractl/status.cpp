@@ -1,7 +1,9 @@
 #include "commands.h"
 
+#include "checker.h"
 #include "cli.h"
 #include "configlocation_p.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -85,13 +87,37 @@ static QString label(const char *text)
     return (QLatin1String(text) + QLatin1Char(':')).leftJustified(24);
 }
 
+// Why the loader takes nothing from the configuration file, as 'lumoractl
+// check' says it; empty when it takes what the file holds.
+static QString wholeFileProblem(const QString &path)
+{
+    qint64 size = -1;
+    const std::optional<QByteArray> content
+        = Lumora::readRegularFile(path, Lumora::configFileLimit.bytes(), QIODevice::ReadOnly, &size);
+    if (!content && size > Lumora::configFileLimit.bytes())
+        return path + QStringLiteral(": ") + fileTooLarge(size, Lumora::configFileLimit);
+    if (!content)
+        return path + QStringLiteral(": cannot be read");
+    Checker checker(*content);
+    const QList<Diagnostic> diagnostics = checker.run();
+    if (!checker.ignoresWholeFile() || diagnostics.isEmpty())
+        return {};
+    const Diagnostic &first = diagnostics.first();
+    if (first.offset < 0)
+        return path + QStringLiteral(": ") + first.message;
+    const SourceText::Position position = checker.source().position(first.offset);
+    return QStringLiteral("%1:%2:%3: %4").arg(path).arg(position.line).arg(position.column).arg(first.message);
+}
+
 int status(const QStringList &arguments)
 {
     if (wantsHelp(arguments)) {
         out() << "Usage: lumoractl status\n\n"
-                 "Tells which configuration file Lumora uses here, whether a process owns\n"
+                 "Tells which configuration file Lumora uses here, and why Lumora takes\n"
+                 "nothing from it when it does not parse (applications started now get\n"
+                 "every default, running ones keep what they had); whether a process owns\n"
                  "the bus name org.lumora.ConfigWatcher on the session bus (the one\n"
-                 "application that watches the file for all others) and which, and where\n"
+                 "application that watches the file for all others) and which; and where\n"
                  "Qt finds the Lumora plug-ins.\n";
         return 0;
     }
@@ -104,6 +130,13 @@ int status(const QStringList &arguments)
         out() << "none (every setting has its default; 'lumoractl init' writes " << userConfigPath() << ")\n";
     else
         out() << QFileInfo(path).absoluteFilePath() << '\n';
+    const QString problem = path.isEmpty() ? QString() : wholeFileProblem(path);
+    if (!problem.isEmpty()) {
+        out() << label("Problem") << problem << '\n'
+              << label("Settings in use")
+              << "running applications keep what they read before the file broke; applications started "
+                 "now get every default ('lumoractl check' shows what to fix)\n";
+    }
 
     out() << label("Change watcher");
     // Qt 6.4 sends calls of its own when it connects (match rules) and handles

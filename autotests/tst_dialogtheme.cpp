@@ -1,6 +1,10 @@
 #include "themetesthelpers.h"
 
+#include <QLibraryInfo>
+#include <QScopeGuard>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 // Native dialogs come from the platform theme that the dialogTheme setting
 // names. A recording platform theme plug-in of the tests ("lumoratestdialogs")
@@ -213,6 +217,51 @@ private Q_SLOTS:
         probe->request("dialogs");
         FINISH_CLEANLY(*probe, QStringList { infoLine } + messages);
         QCOMPARE(this->log(), log);
+    }
+
+    // GTK's dialogs in the dark or light variant of the GTK theme, as the
+    // scheme is dark or light, live; without a scheme GTK's own choice. GTK
+    // needs a display: an X server of the test's own.
+    void gtkDialogsFollowScheme()
+    {
+        QVERIFY2(QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platformthemes/libqgtk3.so"_s),
+            "Qt's GTK platform theme must be installed (scripts/setup.sh)");
+        QProcess xserver;
+        xserver.start(u"Xvfb"_s, { u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s });
+        QVERIFY2(xserver.waitForStarted(), "Xvfb must be installed (scripts/setup.sh)");
+        QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 20000);
+        const QString display = u":"_s + QString::fromLatin1(xserver.readLine().trimmed());
+        const auto stopServer = qScopeGuard([&xserver] {
+            xserver.terminate();
+            xserver.waitForFinished();
+        });
+
+        const QString dark = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraDark.colors");
+        const QString light = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraLight.colors");
+        const QString gtk3 = u"gtk3"_s;
+        QVERIFY(sandbox->writeConfig({ { u"misc.dialogTheme"_s, gtk3 }, { u"theme.colorScheme"_s, dark } }));
+        QProcessEnvironment env = environment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"DISPLAY"_s, display);
+        // GTK's accessibility bridge would look for a bus of its own.
+        env.insert(u"NO_AT_BRIDGE"_s, u"1"_s);
+        QJsonObject ready;
+        auto probe = startProbe(env, {}, &ready);
+        QCOMPARE(ready.value(u"reply"_s).toString(), u"ready"_s);
+        const auto preferDark = [&] { return probe->request("gtk").value(u"preferDark"_s); };
+        QCOMPARE(preferDark(), QJsonValue(true));
+
+        QVERIFY(sandbox->writeConfig({ { u"misc.dialogTheme"_s, gtk3 }, { u"theme.colorScheme"_s, light } }));
+        QTRY_COMPARE_WITH_TIMEOUT(preferDark(), QJsonValue(false), 20000);
+        QVERIFY(sandbox->writeConfig({ { u"misc.dialogTheme"_s, gtk3 }, { u"theme.colorScheme"_s, dark } }));
+        QTRY_COMPARE_WITH_TIMEOUT(preferDark(), QJsonValue(true), 20000);
+        // No scheme: what GTK had chosen by itself, light here.
+        QVERIFY(sandbox->writeConfig({ { u"misc.dialogTheme"_s, gtk3 } }));
+        QTRY_COMPARE_WITH_TIMEOUT(preferDark(), QJsonValue(false), 20000);
+
+        const QString darkLine = u"lumora.platformtheme: GTK dialogs prefer the dark variant"_s;
+        const QString lightLine = u"lumora.platformtheme: GTK dialogs prefer the light variant"_s;
+        FINISH_CLEANLY(*probe, QStringList({ infoLine, usingLine(gtk3), darkLine, lightLine, darkLine, lightLine }));
     }
 };
 

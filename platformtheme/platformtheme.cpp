@@ -91,12 +91,44 @@ bool setQuickStyle(const QString &name)
     return false;
 }
 
-// Qt's factory takes the part before the first colon, in any letter case, as
-// the plug-in key: every such spelling of "lumora" would load this plug-in
+// The dialogs of Qt's GTK platform theme are GTK's own: GTK's documented way
+// for an application to ask for the dark variant of the GTK theme is this
+// setting of its GtkSettings. GTK is there only when that theme loaded it;
+// this plug-in never loads it. Returns the value the setting had.
+std::optional<bool> setGtkPreferDark(bool dark)
+{
+    void *gtk = loadedLibrary("libgtk-3.so.0");
+    if (!gtk)
+        return std::nullopt;
+    using SettingsDefault = void *(*)();
+    using Property = void (*)(void *, const char *, ...);
+    const auto settingsDefault = reinterpret_cast<SettingsDefault>(dlsym(gtk, "gtk_settings_get_default"));
+    const auto get = reinterpret_cast<Property>(dlsym(gtk, "g_object_get"));
+    const auto set = reinterpret_cast<Property>(dlsym(gtk, "g_object_set"));
+    std::optional<bool> previous;
+    // Null where GTK found no display.
+    if (void *settings = settingsDefault && get && set ? settingsDefault() : nullptr) {
+        int value = 0; // gboolean
+        get(settings, "gtk-application-prefer-dark-theme", &value, nullptr);
+        previous = value != 0;
+        set(settings, "gtk-application-prefer-dark-theme", int(dark), nullptr);
+    }
+    dlclose(gtk);
+    return previous;
+}
+
+// The plug-in key in a platform theme name, as Qt's factory takes it: the
+// part before the first colon, in any letter case.
+QString pluginKey(const QString &theme)
+{
+    return theme.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+}
+
+// Every spelling of "lumora" as a dialog theme would load this plug-in
 // inside itself.
 bool isOwnKey(const QString &dialogTheme)
 {
-    return dialogTheme.section(QLatin1Char(':'), 0, 0).trimmed().toLower() == ownKey;
+    return pluginKey(dialogTheme) == ownKey;
 }
 
 } // namespace
@@ -174,6 +206,7 @@ void PlatformTheme::applySettings()
     }
 
     if (settingsApplied) {
+        applyGtkColorScheme();
         if (!qobject_cast<QApplication *>(app))
             return;
 
@@ -230,11 +263,31 @@ Qt::ColorScheme PlatformTheme::colorScheme() const
 {
     if (!schemePalette)
         return Qt::ColorScheme::Unknown;
-    const QColor window = schemePalette->color(QPalette::Active, QPalette::Window);
-    const QColor text = schemePalette->color(QPalette::Active, QPalette::WindowText);
-    return window.lightnessF() < text.lightnessF() ? Qt::ColorScheme::Dark : Qt::ColorScheme::Light;
+    return isDark(*schemePalette) ? Qt::ColorScheme::Dark : Qt::ColorScheme::Light;
 }
 #endif
+
+bool PlatformTheme::isDark(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    return window.lightnessF() < text.lightnessF();
+}
+
+void PlatformTheme::applyGtkColorScheme()
+{
+    if (!dialogPlatformTheme || pluginKey(appliedDialogTheme) != QLatin1String("gtk3"))
+        return;
+    // Without a color scheme GTK's own choice comes back.
+    const std::optional<bool> dark = schemePalette ? std::optional(isDark(*schemePalette)) : gtkPreferDarkBefore;
+    if (!dark)
+        return;
+    const std::optional<bool> previous = setGtkPreferDark(*dark);
+    if (!gtkPreferDarkBefore)
+        gtkPreferDarkBefore = previous;
+    if (previous && *previous != *dark)
+        qCDebug(logPlatformTheme) << "GTK dialogs prefer the" << (*dark ? "dark" : "light") << "variant";
+}
 
 const QFont *PlatformTheme::font(Font type) const
 {
@@ -311,6 +364,7 @@ void PlatformTheme::loadDialogTheme()
         qCDebug(logPlatformTheme) << "Using dialogs from" << value;
     else
         qCWarning(logPlatformTheme) << "Failed to load dialog theme" << value;
+    applyGtkColorScheme();
 }
 
 QIcon PlatformTheme::fileIcon(const QFileInfo &fileInfo, IconOptions iconOptions) const

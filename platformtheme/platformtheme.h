@@ -56,6 +56,10 @@ private Q_SLOTS:
 
 private:
     void loadDialogTheme();
+    // With GTK's dialogs: GTK's dark variant when the scheme is dark.
+    void applyGtkColorScheme();
+    // Whether a palette's window is darker than its text.
+    static bool isDark(const QPalette &palette);
 
     QString appliedStyle;
     QString appliedIconTheme;
@@ -65,6 +69,8 @@ private:
     bool settingsApplied = false;
     QString appliedDialogTheme;
     std::unique_ptr<QPlatformTheme> dialogPlatformTheme;
+    // GTK's dark-variant setting before this theme first changed it.
+    std::optional<bool> gtkPreferDarkBefore;
 };
 
 // "lumora.platformtheme"; warnings are shown, debug and info only when logging rules enable them.

@@ -12,6 +12,7 @@ packages=(
     dbus dbus-bin
     breeze-icon-theme fonts-dejavu-core
     xvfb xauth
+    qt6-gtk-platformtheme  # the GTK dialogs that the dialog theme "gtk3" gives
     libbenchmark-dev
     valgrind  # scripts/bench.sh: instruction counts and profiles
     dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies

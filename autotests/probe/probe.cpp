@@ -54,6 +54,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -335,6 +336,26 @@ public:
         return QJsonObject { { QStringLiteral("use"), use }, { QStringLiteral("helper"), helper } };
     }
 
+    // GTK's dark-variant setting, where a dialog theme loaded GTK.
+    static QJsonObject gtk()
+    {
+        void *library = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (!library)
+            return QJsonObject { { QStringLiteral("loaded"), false } };
+        using SettingsDefault = void *(*)();
+        using Property = void (*)(void *, const char *, ...);
+        const auto settingsDefault = reinterpret_cast<SettingsDefault>(dlsym(library, "gtk_settings_get_default"));
+        const auto get = reinterpret_cast<Property>(dlsym(library, "g_object_get"));
+        QJsonObject result { { QStringLiteral("loaded"), true } };
+        if (void *settings = settingsDefault && get ? settingsDefault() : nullptr) {
+            int preferDark = 0;
+            get(settings, "gtk-application-prefer-dark-theme", &preferDark, nullptr);
+            result.insert(QStringLiteral("preferDark"), preferDark != 0);
+        }
+        dlclose(library);
+        return result;
+    }
+
     // Two engines for one name, each wrapped in an icon of its own.
     static QJsonObject engines(const QString &name)
     {
@@ -370,6 +391,8 @@ public:
             reply = state();
         } else if (line == "dialogs") {
             reply = dialogs();
+        } else if (line == "gtk") {
+            reply = gtk();
         } else if (line.startsWith("icon ")) {
             // The name may be empty: "icon  22".
             const QList<QByteArray> words = line.split(' ');

@@ -243,8 +243,14 @@ private Q_SLOTS:
         QProcessEnvironment env = environment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         env.insert(u"DISPLAY"_s, display);
-        // GTK's accessibility bridge would look for a bus of its own.
+        // GTK's accessibility bridge would look for a bus of its own; GDK's
+        // probe of OpenGL, of no use to a dialog on Xvfb, leaves Mesa's
+        // state behind in a module it unloads again.
         env.insert(u"NO_AT_BRIDGE"_s, u"1"_s);
+        env.insert(u"GDK_GL"_s, u"disable"_s);
+        // Qt's GTK theme (Qt 6.11) asks the desktop portal for the color
+        // scheme and reports twice that the test's own bus has none.
+        env.insert(u"QT_LOGGING_RULES"_s, u"lumora.platformtheme=true;qt.qpa.theme.gnome=false"_s);
         QJsonObject ready;
         auto probe = startProbe(env, {}, &ready);
         QCOMPARE(ready.value(u"reply"_s).toString(), u"ready"_s);

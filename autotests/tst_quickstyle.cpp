@@ -36,13 +36,14 @@ bool hasOwnLightAndDark(const QString &quickStyle)
     return quickStyle == QLatin1String("Material") || quickStyle == QLatin1String("Universal");
 }
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-constexpr bool controlsTakeThemePalettes = true;
-#else
-// Qt Quick Controls 6.4 ask the platform theme for no palette: Basic and
-// Fusion draw with palettes of their own, chosen when the style loads.
-constexpr bool controlsTakeThemePalettes = false;
-#endif
+// Whether the style draws with the palettes the theme hands out. Fusion does
+// from Qt 6.5 on; on 6.4 Qt Quick Controls ask the platform theme for no
+// palette, and Fusion picks its own dark or light palette by appearance()
+// when it loads. Basic keeps palettes of its own on every version.
+bool takesThemePalettes(const QString &quickStyle)
+{
+    return quickStyle == QLatin1String("Fusion") && QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
+}
 
 // What the user sees of a scheme in the probe's window: whether the window
 // is dark; the colors the controls take from their palettes where they take
@@ -56,7 +57,7 @@ QJsonObject seen(const QJsonObject &state, const QString &quickStyle)
         { QStringLiteral("window.dark"), isDark(QColor(state.value(QStringLiteral("window.color")).toString())) } };
     if (hasOwnLightAndDark(quickStyle)) {
         result.insert(QStringLiteral("theme"), state.value(quickStyle + QLatin1String(".theme")));
-    } else if (controlsTakeThemePalettes) {
+    } else if (takesThemePalettes(quickStyle)) {
         for (const char *key : { "window.color", "window.palette.window", "window.palette.windowText",
                  "button.palette.button", "button.palette.buttonText", "field.palette.base", "field.palette.text",
                  "check.palette.windowText" })
@@ -78,21 +79,24 @@ QJsonObject expectedSeen(const QString &quickStyle, const QString &schemePath, c
     QJsonObject result { { QStringLiteral("application.palette.window"), color(QPalette::Window) } };
 
     if (hasOwnLightAndDark(quickStyle)) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-        const bool themeDark = dark;
-#else
-        // Qt 6.4's Material and Universal read the light or dark of their
-        // "System" theme once, when the style loads.
-        const bool themeDark = startDark;
-#endif
-        result.insert(QStringLiteral("theme"), themeDark ? QStringLiteral("Dark") : QStringLiteral("Light"));
-        result.insert(QStringLiteral("window.dark"), themeDark);
+        // Material and Universal resolve their "System" theme, given through
+        // the environment, when the style loads; an edit does not change it.
+        result.insert(QStringLiteral("theme"), startDark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+        result.insert(QStringLiteral("window.dark"), startDark);
         return result;
     }
-    if (!controlsTakeThemePalettes) {
-        // Basic has a light palette only; Fusion takes its dark one when the
-        // theme's appearance() is Dark as the style loads.
-        result.insert(QStringLiteral("window.dark"), quickStyle == QLatin1String("Fusion") && startDark);
+    if (quickStyle == QLatin1String("Basic")) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 11, 0)
+        // Basic has a dark palette of its own on Qt 6.11 (not yet on 6.8),
+        // chosen by the color scheme.
+        result.insert(QStringLiteral("window.dark"), dark);
+#else
+        result.insert(QStringLiteral("window.dark"), false);
+#endif
+        return result;
+    }
+    if (!takesThemePalettes(quickStyle)) {
+        result.insert(QStringLiteral("window.dark"), startDark);
         return result;
     }
     result.insert(QStringLiteral("window.dark"), dark);

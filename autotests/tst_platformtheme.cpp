@@ -31,6 +31,16 @@ int expectedWeight(int configured)
     return configured == -1 ? int(QFont::Normal) : configured;
 }
 
+// The probe's "kindPalettes" when every palette kind after the system
+// palette has the same answer.
+QJsonObject kindPalettes(const QString &answer)
+{
+    QJsonObject kinds;
+    for (int type = QPlatformTheme::SystemPalette + 1; type < QPlatformTheme::NPalettes; ++type)
+        kinds.insert(QString::number(type), answer);
+    return kinds;
+}
+
 } // namespace
 
 class TestPlatformTheme : public QObject {
@@ -201,18 +211,23 @@ private Q_SLOTS:
         QCOMPARE(at(state, QStringLiteral("toolBar.iconOnlySize")).toBool(),
             expectedToolButtonStyle(record) == Qt::ToolButtonIconOnly);
 
-        // Palettes of particular kinds are never the theme's.
-        QVERIFY2(at(state, QStringLiteral("toolTipPalette")).isNull(), "the tool tip palette is the base answer, none");
         if (withScheme) {
             QVERIFY2(
                 at(state, QStringLiteral("themePalette")).isObject(), "a configured scheme gives a system palette");
             QCOMPARE(at(state, QStringLiteral("themePalette")), referencePalette(scheme));
+            // Palettes of particular kinds (buttons, item views, menus, ...)
+            // are the scheme's too: Qt Quick Controls ask for them.
+            QCOMPARE(at(state, QStringLiteral("toolTipPalette")), referencePalette(scheme));
+            QCOMPARE(state.value(QStringLiteral("kindPalettes")).toObject(), kindPalettes(QStringLiteral("system")));
             QCOMPARE(at(state, QStringLiteral("palette.Active:Window")).toString(), argb(35, 38, 41));
             QCOMPARE(at(state, QStringLiteral("palette.Active:WindowText")).toString(), argb(252, 252, 252));
             QCOMPARE(at(state, QStringLiteral("palette.Active:Base")).toString(), argb(27, 30, 32));
             QCOMPARE(at(state, QStringLiteral("palette.Active:Highlight")).toString(), argb(61, 174, 233));
         } else {
             QCOMPARE(at(state, QStringLiteral("themePalette")), at(state, QStringLiteral("unixPalette")));
+            QVERIFY2(at(state, QStringLiteral("toolTipPalette")).isNull(),
+                "without a scheme the tool tip palette is the base answer, none");
+            QCOMPARE(state.value(QStringLiteral("kindPalettes")).toObject(), kindPalettes(QStringLiteral("none")));
         }
 
         QVERIFY2(hasLumoraStyle(state), "the style plug-in \"lumora\" must be in the build");

@@ -21,6 +21,96 @@ QString qmlProbe(bool linksControls)
                          : QStringLiteral(LUMORA_BIN_DIR "/lumora-qmlprobe");
 }
 
+QString shippedScheme(const QString &name)
+{
+    return QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/%1.colors").arg(name);
+}
+
+bool isDark(const QColor &color)
+{
+    return color.lightnessF() < 0.5;
+}
+
+bool hasOwnLightAndDark(const QString &quickStyle)
+{
+    return quickStyle == QLatin1String("Material") || quickStyle == QLatin1String("Universal");
+}
+
+// Whether the style draws with the palettes the theme hands out. Fusion does
+// from Qt 6.5 on; on 6.4 Qt Quick Controls ask the platform theme for no
+// palette, and Fusion picks its own dark or light palette by appearance()
+// when it loads. Basic keeps palettes of its own on every version.
+bool takesThemePalettes(const QString &quickStyle)
+{
+    return quickStyle == QLatin1String("Fusion") && QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
+}
+
+// What the user sees of a scheme in the probe's window: whether the window
+// is dark; the colors the controls take from their palettes where they take
+// the theme's; the light or dark theme of Material and Universal. The
+// application palette is there in every case: it shows that the theme's
+// answers reached the application.
+QJsonObject seen(const QJsonObject &state, const QString &quickStyle)
+{
+    QJsonObject result { { QStringLiteral("application.palette.window"),
+                             state.value(QStringLiteral("application.palette.window")) },
+        { QStringLiteral("window.dark"), isDark(QColor(state.value(QStringLiteral("window.color")).toString())) } };
+    if (hasOwnLightAndDark(quickStyle)) {
+        result.insert(QStringLiteral("theme"), state.value(quickStyle + QLatin1String(".theme")));
+    } else if (takesThemePalettes(quickStyle)) {
+        for (const char *key : { "window.color", "window.palette.window", "window.palette.windowText",
+                 "button.palette.button", "button.palette.buttonText", "field.palette.base", "field.palette.text",
+                 "check.palette.windowText" })
+            result.insert(QLatin1String(key), state.value(QLatin1String(key)));
+    }
+    return result;
+}
+
+// seen() as it should be under a scheme, in an application that started
+// under startScheme.
+QJsonObject expectedSeen(const QString &quickStyle, const QString &schemePath, const QString &startSchemePath)
+{
+    const QPalette scheme = Style::loadColorScheme(schemePath);
+    const bool dark = isDark(scheme.color(QPalette::Active, QPalette::Window));
+    const bool startDark = isDark(Style::loadColorScheme(startSchemePath).color(QPalette::Active, QPalette::Window));
+    const auto color = [&scheme](QPalette::ColorRole role) {
+        return QJsonValue(scheme.color(QPalette::Active, role).name(QColor::HexArgb));
+    };
+    QJsonObject result { { QStringLiteral("application.palette.window"), color(QPalette::Window) } };
+
+    if (hasOwnLightAndDark(quickStyle)) {
+        // Material and Universal resolve their "System" theme, given through
+        // the environment, when the style loads; an edit does not change it.
+        result.insert(QStringLiteral("theme"), startDark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+        result.insert(QStringLiteral("window.dark"), startDark);
+        return result;
+    }
+    if (quickStyle == QLatin1String("Basic")) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 11, 0)
+        // Basic has a dark palette of its own on Qt 6.11 (not yet on 6.8),
+        // chosen by the color scheme.
+        result.insert(QStringLiteral("window.dark"), dark);
+#else
+        result.insert(QStringLiteral("window.dark"), false);
+#endif
+        return result;
+    }
+    if (!takesThemePalettes(quickStyle)) {
+        result.insert(QStringLiteral("window.dark"), startDark);
+        return result;
+    }
+    result.insert(QStringLiteral("window.dark"), dark);
+    result.insert(QStringLiteral("window.color"), color(QPalette::Window));
+    result.insert(QStringLiteral("window.palette.window"), color(QPalette::Window));
+    result.insert(QStringLiteral("window.palette.windowText"), color(QPalette::WindowText));
+    result.insert(QStringLiteral("button.palette.button"), color(QPalette::Button));
+    result.insert(QStringLiteral("button.palette.buttonText"), color(QPalette::ButtonText));
+    result.insert(QStringLiteral("field.palette.base"), color(QPalette::Base));
+    result.insert(QStringLiteral("field.palette.text"), color(QPalette::Text));
+    result.insert(QStringLiteral("check.palette.windowText"), color(QPalette::WindowText));
+    return result;
+}
+
 } // namespace
 
 class TestQuickStyle : public QObject {
@@ -109,6 +199,82 @@ private Q_SLOTS:
                            .arg(module, QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)))));
         const bool styleSet = !quickStyle.isEmpty() && !arguments.contains(QStringLiteral("--not-aware"));
         QCOMPARE(errors, styleSet ? QStringList { debugLine(quickStyle) } : QStringList());
+    }
+
+    // A Qt Quick Controls application under a light or dark scheme, before
+    // and after an edit of the file to the other one.
+    void controlsFollowColorScheme_data()
+    {
+        QTest::addColumn<QString>("quickStyle");
+        QTest::addColumn<QString>("startScheme");
+        QTest::addColumn<QString>("editedScheme");
+        for (const char *style : { "Basic", "Fusion", "Material", "Universal" }) {
+            QTest::addRow("%s-dark-then-light", style) << style << "LumoraDark" << "LumoraLight";
+            QTest::addRow("%s-light-then-dark", style) << style << "LumoraLight" << "LumoraDark";
+        }
+    }
+
+    void controlsFollowColorScheme()
+    {
+        QFETCH(QString, quickStyle);
+        QFETCH(QString, startScheme);
+        QFETCH(QString, editedScheme);
+        const QString start = shippedScheme(startScheme);
+        const QString edited = shippedScheme(editedScheme);
+        const QVariantMap config { { QStringLiteral("theme.quickStyle"), quickStyle },
+            { QStringLiteral("theme.colorScheme"), start } };
+        QVERIFY(sandbox->writeConfig(config));
+
+        ChildApp probe(qmlProbe(true), { QStringLiteral("--window"), quickStyle }, sandbox->environment());
+        const QJsonObject ready = probe.nextLine();
+        QCOMPARE(ready.value(QStringLiteral("style")).toString(), quickStyle);
+        QCOMPARE(seen(ready, quickStyle), expectedSeen(quickStyle, start, start));
+
+        QVariantMap edit = config;
+        edit.insert(QStringLiteral("theme.colorScheme"), edited);
+        QVERIFY(sandbox->writeConfig(edit));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            seen(probe.request("state"), quickStyle), expectedSeen(quickStyle, edited, start), 20000);
+        FINISH_CLEANLY(probe, {});
+    }
+
+    // A light or dark theme that the user or the application chose is kept
+    // under a dark scheme.
+    void chosenThemeKept_data()
+    {
+        QTest::addColumn<QString>("quickStyle");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QByteArray>("conf"); // the application's qtquickcontrols2.conf
+
+        QTest::newRow("material-variable") << "Material" << "Light" << QByteArray();
+        QTest::newRow("universal-variable") << "Universal" << "Light" << QByteArray();
+        QTest::newRow("material-application-conf") << "Material" << "" << QByteArray("[Material]\nTheme=Light\n");
+        QTest::newRow("universal-application-conf")
+            << "Universal" << "" << QByteArray("[Universal]\nTheme=Light\n");
+    }
+
+    void chosenThemeKept()
+    {
+        QFETCH(QString, quickStyle);
+        QFETCH(QString, variable);
+        QFETCH(QByteArray, conf);
+
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.quickStyle"), quickStyle },
+            { QStringLiteral("theme.colorScheme"), shippedScheme(QStringLiteral("LumoraDark")) } }));
+        QProcessEnvironment env = sandbox->environment();
+        if (!variable.isEmpty())
+            env.insert(QStringLiteral("QT_QUICK_CONTROLS_%1_THEME").arg(quickStyle.toUpper()), variable);
+        if (!conf.isEmpty()) {
+            const QString confPath = sandbox->path(QStringLiteral("qtquickcontrols2.conf"));
+            QVERIFY(writeFile(confPath, conf));
+            env.insert(QStringLiteral("QT_QUICK_CONTROLS_CONF"), confPath);
+        }
+
+        ChildApp probe(qmlProbe(true), { QStringLiteral("--window"), quickStyle }, env);
+        const QJsonObject ready = probe.nextLine();
+        QCOMPARE(ready.value(quickStyle + QLatin1String(".theme")).toString(), QStringLiteral("Light"));
+        QCOMPARE(isDark(QColor(ready.value(QStringLiteral("window.color")).toString())), false);
+        FINISH_CLEANLY(probe, {});
     }
 
     void widgetApplicationLoadsNoQtQuick_data()

@@ -9,15 +9,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QDynamicPropertyChangeEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <dlfcn.h>
@@ -91,6 +94,34 @@ bool setQuickStyle(const QString &name)
     return false;
 }
 
+// Material and Universal are light unless told otherwise. Their "System"
+// theme follows the platform theme: on Qt 6.4 it reads appearance() once, when
+// the style loads; on 6.5 and later it follows every change of colorScheme().
+// The variables are read when the style loads and win over the application's
+// qtquickcontrols2.conf, so they are set only where neither the user nor the
+// application chose a theme.
+void followSchemeInQuickStyles()
+{
+    QString confPath = qEnvironmentVariable("QT_QUICK_CONTROLS_CONF");
+    if (!QFile::exists(confPath))
+        confPath = QStringLiteral(":/qtquickcontrols2.conf");
+    std::unique_ptr<QSettings> conf;
+    if (QFile::exists(confPath))
+        conf = std::make_unique<QSettings>(confPath, QSettings::IniFormat);
+
+    const struct {
+        const char *variable;
+        QLatin1String style;
+    } styles[] = { { "QT_QUICK_CONTROLS_MATERIAL_THEME", QLatin1String("Material") },
+        { "QT_QUICK_CONTROLS_UNIVERSAL_THEME", QLatin1String("Universal") } };
+    for (const auto &style : styles) {
+        if (qEnvironmentVariableIsSet(style.variable)
+            || (conf && conf->contains(style.style + QLatin1String("/Theme"))))
+            continue;
+        qputenv(style.variable, "System");
+    }
+}
+
 // The dialogs of Qt's GTK platform theme are GTK's own: GTK's documented way
 // for an application to ask for the dark variant of the GTK theme is this
 // setting of its GtkSettings. GTK is there only when that theme loaded it;
@@ -157,6 +188,8 @@ PlatformTheme::PlatformTheme()
             if (setQuickStyle(styleName))
                 qCDebug(logPlatformTheme) << "Loading QtQuick style:" << styleName;
         }
+        if (loadedLibrary("libQt6Qml.so.6"))
+            followSchemeInQuickStyles();
     }
 
     loadDialogTheme();
@@ -207,8 +240,13 @@ void PlatformTheme::applySettings()
 
     if (settingsApplied) {
         applyGtkColorScheme();
-        if (!qobject_cast<QApplication *>(app))
+        if (!qobject_cast<QApplication *>(app)) {
+            // Qt Quick takes palette, fonts and (Qt 6.5 and later) the color
+            // scheme anew from the theme-change notification.
+            if (loadedLibrary("libQt6Quick.so.6"))
+                QWindowSystemInterface::handleThemeChange();
             return;
+        }
 
         if (config->iconTheme != appliedIconTheme && !QIconLoader::instance()->hasUserTheme()) {
             QIconLoader::instance()->updateSystemTheme();
@@ -253,7 +291,10 @@ bool PlatformTheme::eventFilter(QObject *watched, QEvent *event)
 
 const QPalette *PlatformTheme::palette(Palette type) const
 {
-    if (type == SystemPalette && schemePalette)
+    // Qt Quick Controls ask for a palette per kind of control, and widgets
+    // take them as class palettes; where the answer is null, the style's own
+    // colors show instead of the scheme's.
+    if (schemePalette && type >= 0 && type < NPalettes)
         return &*schemePalette;
     return QPlatformTheme::palette(type);
 }
@@ -264,6 +305,13 @@ Qt::ColorScheme PlatformTheme::colorScheme() const
     if (!schemePalette)
         return Qt::ColorScheme::Unknown;
     return isDark(*schemePalette) ? Qt::ColorScheme::Dark : Qt::ColorScheme::Light;
+}
+#else
+QPlatformTheme::Appearance PlatformTheme::appearance() const
+{
+    if (!schemePalette)
+        return Appearance::Unknown;
+    return isDark(*schemePalette) ? Appearance::Dark : Appearance::Light;
 }
 #endif
 

@@ -30,11 +30,15 @@ public:
     PlatformTheme();
     ~PlatformTheme() override;
 
+    // With a color scheme, its palette for every kind of palette (system,
+    // buttons, item views, menus, ...); without one, the base answer.
     const QPalette *palette(Palette type = SystemPalette) const override;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     // Dark when the scheme's window is darker than its text, Light otherwise;
     // Unknown without a color scheme. Follows every settings pass.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     Qt::ColorScheme colorScheme() const override;
+#else
+    Appearance appearance() const override;
 #endif
     const QFont *font(Font type = SystemFont) const override;
     QVariant themeHint(ThemeHint hint) const override;

@@ -23,6 +23,7 @@
 // --create loads the platform theme plug-in file and calls create() for each
 // key, prints the results and exits.
 
+#include "commands.h"
 #include "qtprivate_p.h"
 #include "report.h"
 
@@ -65,13 +66,6 @@ namespace {
 
 const char schemeProperty[] = "KDE_COLOR_SCHEME_PATH";
 constexpr int lastHintAsked = 50;
-
-void emitLine(const QJsonObject &object)
-{
-    const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-    fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    fflush(stdout);
-}
 
 QJsonObject hintsJson(const QPlatformTheme *theme)
 {
@@ -213,6 +207,18 @@ public:
         s.insert(QStringLiteral("themePalette"), Report::palette(theme->palette(QPlatformTheme::SystemPalette)));
         s.insert(QStringLiteral("unixPalette"), Report::palette(reference.palette(QPlatformTheme::SystemPalette)));
         s.insert(QStringLiteral("toolTipPalette"), Report::palette(theme->palette(QPlatformTheme::ToolTipPalette)));
+        // Each palette kind after the system palette: "none", "system" (the
+        // same colors as the system palette) or "other".
+        QJsonObject kindPalettes;
+        const QPalette *systemPalette = theme->palette(QPlatformTheme::SystemPalette);
+        for (int type = QPlatformTheme::SystemPalette + 1; type < QPlatformTheme::NPalettes; ++type) {
+            const QPalette *kind = theme->palette(QPlatformTheme::Palette(type));
+            kindPalettes.insert(QString::number(type),
+                !kind                                     ? QStringLiteral("none")
+                    : systemPalette && *kind == *systemPalette ? QStringLiteral("system")
+                                                               : QStringLiteral("other"));
+        }
+        s.insert(QStringLiteral("kindPalettes"), kindPalettes);
         s.insert(QStringLiteral("hints"), hintsJson(theme));
         s.insert(QStringLiteral("unixHints"), hintsJson(&reference));
         const QStyleHints *hints = QGuiApplication::styleHints();
@@ -537,24 +543,7 @@ int main(int argc, char **argv)
     if (window)
         window->installEventFilter(&probe);
 
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &probe, [&] {
-        char buffer[4096];
-        const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, count);
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(end);
-            pending.remove(0, end + 1);
-            probe.command(line);
-        }
-    });
+    readCommands(&probe, [&probe](const QByteArray &line) { probe.command(line); });
 
     // Runs after the calls the theme queued while the application was built.
     QMetaObject::invokeMethod(

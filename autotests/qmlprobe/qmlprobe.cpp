@@ -6,17 +6,30 @@
 //   lumora-qmlprobe[-controls] [--not-aware] [Qt arguments]
 //
 // Prints one JSON line and exits.
+//
+//   lumora-qmlprobe-controls --window [Material|Universal] [Qt arguments]
+//
+// Shows an ApplicationWindow with a few controls (importing the named style
+// for its attached properties) and answers commands on standard input, one
+// JSON line each: "state" (the colors the controls use, the style's light or
+// dark theme), "grab FILE" (the window as a PNG), "quit".
 
+#include "probe/commands.h"
+
+#include <QColor>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
 #ifdef PROBE_LINKS_CONTROLS
 #include <QQuickStyle>
+#include <QQuickWindow>
 #endif
 
 #include <cstdio>
@@ -56,6 +69,106 @@ QString controlsStyle()
 #endif
 }
 
+#ifdef PROBE_LINKS_CONTROLS
+// The colors each control takes from its palette, and the window's own.
+const char windowQml[] = R"(
+import QtQuick
+import QtQuick.Controls
+%1
+ApplicationWindow {
+    id: window
+    width: 360; height: 220; visible: true
+    Column {
+        anchors.fill: parent; anchors.margins: 12; spacing: 8
+        Button { id: button; text: "Button" }
+        TextField { id: field; text: "Text field" }
+        CheckBox { id: check; text: "Check box"; checked: true }
+    }
+    function state() {
+        return {
+            "window.color": window.color,
+            "window.palette.window": window.palette.window,
+            "window.palette.windowText": window.palette.windowText,
+            "button.palette.button": button.palette.button,
+            "button.palette.buttonText": button.palette.buttonText,
+            "field.palette.base": field.palette.base,
+            "field.palette.text": field.palette.text,
+            "check.palette.windowText": check.palette.windowText,
+            %2
+        }
+    }
+}
+)";
+
+QJsonObject windowState(QObject *window)
+{
+    QVariant result;
+    QMetaObject::invokeMethod(window, "state", Q_RETURN_ARG(QVariant, result));
+    const QVariantMap values = result.toMap();
+    QJsonObject state;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QVariant value = it.value();
+        state.insert(it.key(),
+            value.metaType().id() == QMetaType::QColor ? QJsonValue(value.value<QColor>().name(QColor::HexArgb))
+                                                        : QJsonValue::fromVariant(value));
+    }
+    state.insert(QStringLiteral("application.palette.window"),
+        QGuiApplication::palette().color(QPalette::Active, QPalette::Window).name(QColor::HexArgb));
+    return state;
+}
+
+// The ApplicationWindow mode: see the top of the file.
+int runWindow(const QString &attachedStyle)
+{
+    QString import;
+    QString attached;
+    if (attachedStyle == QLatin1String("Material")) {
+        import = QStringLiteral("import QtQuick.Controls.Material");
+        attached = QStringLiteral("\"Material.theme\": window.Material.theme === Material.Dark ? \"Dark\" : \"Light\", "
+                                  "\"Material.backgroundColor\": window.Material.backgroundColor");
+    } else if (attachedStyle == QLatin1String("Universal")) {
+        import = QStringLiteral("import QtQuick.Controls.Universal");
+        attached = QStringLiteral("\"Universal.theme\": window.Universal.theme === Universal.Dark ? \"Dark\" : \"Light\", "
+                                  "\"Universal.background\": window.Universal.background");
+    }
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QString::fromLatin1(windowQml).arg(import, attached).toUtf8(), QUrl());
+    std::unique_ptr<QObject> window(component.create());
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    if (!quickWindow) {
+        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+
+    readCommands(quickWindow, [quickWindow](const QByteArray &line) {
+        if (line == "state") {
+            emitLine(windowState(quickWindow));
+        } else if (line.startsWith("grab ")) {
+            const QImage image = quickWindow->grabWindow();
+            const bool saved = !image.isNull() && image.save(QString::fromLocal8Bit(line.mid(5)), "PNG");
+            emitLine({ { QStringLiteral("grabbed"), saved } });
+        } else if (line == "quit") {
+            QCoreApplication::quit();
+        }
+    });
+
+    // After the calls the theme queued while the application was built: from
+    // then on it follows the file.
+    QMetaObject::invokeMethod(
+        quickWindow,
+        [quickWindow] {
+            QCoreApplication::sendPostedEvents();
+            QJsonObject ready = windowState(quickWindow);
+            ready.insert(QStringLiteral("style"), controlsStyle());
+            emitLine(ready);
+        },
+        Qt::QueuedConnection);
+    return QCoreApplication::exec();
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,6 +178,13 @@ int main(int argc, char **argv)
             QGuiApplication::setDesktopSettingsAware(false);
     }
     QGuiApplication app(argc, argv);
+#ifdef PROBE_LINKS_CONTROLS
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype windowArgument = arguments.indexOf(QLatin1String("--window"));
+    if (windowArgument > 0)
+        return runWindow(arguments.value(windowArgument + 1));
+#endif
+
     const QJsonObject atStart = libraries();
     const QJsonValue variable = qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_STYLE")
         ? QJsonValue(qEnvironmentVariable("QT_QUICK_CONTROLS_STYLE"))
@@ -89,7 +209,6 @@ int main(int argc, char **argv)
 
     const QJsonObject report { { QStringLiteral("atStart"), atStart }, { QStringLiteral("variableAtStart"), variable },
         { QStringLiteral("style"), controlsStyle() }, { QStringLiteral("styleModules"), styleModules } };
-    const QByteArray line = QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
-    fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    emitLine(report);
     return 0;
 }

@@ -286,8 +286,8 @@ private Q_SLOTS:
         auto load = std::async(std::launch::async, [&record, path] { record.loadFromPath(path); });
         if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             QFile writer(path); // releases a reader blocked on a FIFO
-            writer.open(QIODevice::WriteOnly);
-            QFAIL("loading did not return");
+            const bool released = writer.open(QIODevice::WriteOnly);
+            QFAIL(released ? "loading did not return" : "loading did not return, and could not be released");
         }
 
         QCOMPARE(capture.lines(), QStringList{message});
@@ -422,7 +422,8 @@ private Q_SLOTS:
                 QVERIFY(QDir(root.path()).mkpath(file));
             } else {
                 QVERIFY(QDir(root.path()).mkpath(QFileInfo(file).path()));
-                QFile(root.filePath(file)).open(QIODevice::WriteOnly);
+                QFile created(root.filePath(file));
+                QVERIFY(created.open(QIODevice::WriteOnly));
             }
         }
         EnvironmentGuard guard;

@@ -138,50 +138,85 @@ private:
     mutable QHash<QString, QList<qsizetype>> svgz;
 };
 
+namespace {
+
+// One group of an index.theme: its keys and values, the last value of a key
+// counting; views into the index's bytes.
+struct IndexGroup {
+    QVarLengthArray<std::pair<QByteArrayView, QByteArrayView>, 8> entries;
+
+    void insert(QByteArrayView key, QByteArrayView value)
+    {
+        for (auto &entry : entries) {
+            if (entry.first == key) {
+                entry.second = value;
+                return;
+            }
+        }
+        entries.append({ key, value });
+    }
+    std::optional<QByteArrayView> find(QByteArrayView key) const
+    {
+        for (const auto &entry : entries) {
+            if (entry.first == key)
+                return entry.second;
+        }
+        return std::nullopt;
+    }
+    QString value(QByteArrayView key) const { return QString::fromUtf8(find(key).value_or(QByteArrayView())); }
+};
+
+} // namespace
+
 IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
 {
-    // Groups of the index: "Icon Theme" and one per directory.
-    QHash<QString, QHash<QString, QString>> groups;
-    QString group;
-    for (const QByteArray &rawLine : indexTheme.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+    // Groups of the index: "Icon Theme" and one per directory. hicolor's
+    // lists hundreds, so the bytes are read in place.
+    QHash<QByteArrayView, IndexGroup> groups;
+    QByteArrayView group;
+    const QByteArrayView index(indexTheme);
+    for (qsizetype start = 0; start < index.size();) {
+        qsizetype end = index.indexOf('\n', start);
+        if (end < 0)
+            end = index.size();
+        const QByteArrayView line = index.sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            group = line.mid(1, line.size() - 2);
+        if (line.startsWith('[') && line.endsWith(']')) {
+            group = line.sliced(1, line.size() - 2);
             continue;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf('=');
         if (equals <= 0 || group.isEmpty())
             continue;
-        const QString key = line.left(equals).trimmed();
-        if (key.contains(QLatin1Char('['))) // localised Name[xx], Comment[xx]
+        const QByteArrayView key = line.first(equals).trimmed();
+        if (key.contains('[')) // localised Name[xx], Comment[xx]
             continue;
-        groups[group].insert(key, line.mid(equals + 1).trimmed());
+        groups[group].insert(key, line.sliced(equals + 1).trimmed());
     }
 
     IconTheme theme;
     theme.m_name = name;
-    const auto main = groups.constFind(QStringLiteral("Icon Theme"));
+    const auto main = groups.constFind(QByteArrayView("Icon Theme"));
     if (main == groups.constEnd())
         return theme;
     theme.m_valid = true;
-    theme.m_inherits = splitList(main->value(QStringLiteral("Inherits")));
+    theme.m_inherits = splitList(main->value("Inherits"));
     theme.m_followsColorScheme
-        = main->value(QStringLiteral("FollowsColorScheme")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    const QString extensions = main->value(QStringLiteral("KDE-Extensions"));
+        = main->value("FollowsColorScheme").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    const QString extensions = main->value("KDE-Extensions");
     theme.m_extensions = extensions.isEmpty() ? QStringList { QStringLiteral(".png"), QStringLiteral(".svgz"),
         QStringLiteral(".svg"), QStringLiteral(".xpm") }
                                               : splitList(extensions);
     theme.m_extensionsKnown = std::all_of(theme.m_extensions.cbegin(), theme.m_extensions.cend(),
         [](const QString &extension) { return fileKind(extension) != 0; });
 
-    QStringList dirNames = splitList(main->value(QStringLiteral("Directories")))
-        + splitList(main->value(QStringLiteral("ScaledDirectories")));
+    QStringList dirNames = splitList(main->value("Directories")) + splitList(main->value("ScaledDirectories"));
     if (dirNames.isEmpty()) {
         for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-            if (it.key() != QLatin1String("Icon Theme") && it->contains(QStringLiteral("Size")))
-                dirNames.append(it.key());
+            if (it.key() != QByteArrayView("Icon Theme") && it->find("Size"))
+                dirNames.append(QString::fromUtf8(it.key()));
         }
         dirNames.sort();
     }
@@ -190,30 +225,31 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
     for (const QString &dirName : std::as_const(dirNames)) {
         if (theme.m_directories.size() == MaxDirectories)
             break;
-        const auto entry = groups.constFind(dirName);
+        const QByteArray key = dirName.toUtf8();
+        const auto entry = groups.constFind(QByteArrayView(key));
         if (entry == groups.constEnd())
             continue;
         bool ok = false;
         Directory dir;
         dir.path = dirName;
-        dir.size = entry->value(QStringLiteral("Size")).toInt(&ok);
+        dir.size = entry->find("Size").value_or(QByteArrayView()).toInt(&ok);
         if (!ok || dir.size < 1 || dir.size > MaxIconSize)
             continue;
-        dir.scale = entry->value(QStringLiteral("Scale"), QStringLiteral("1")).toInt(&ok);
+        dir.scale = entry->find("Scale").value_or(QByteArrayView("1")).toInt(&ok);
         if (!ok || dir.scale < 1 || dir.scale > MaxScale)
             continue;
-        const QString type = entry->value(QStringLiteral("Type"), QStringLiteral("Threshold"));
-        if (type == QLatin1String("Fixed"))
+        const QByteArrayView type = entry->find("Type").value_or(QByteArrayView("Threshold"));
+        if (type == QByteArrayView("Fixed"))
             dir.type = Directory::Fixed;
-        else if (type == QLatin1String("Scalable"))
+        else if (type == QByteArrayView("Scalable"))
             dir.type = Directory::Scalable;
-        dir.minSize = entry->value(QStringLiteral("MinSize")).toInt(&ok);
+        dir.minSize = entry->find("MinSize").value_or(QByteArrayView()).toInt(&ok);
         if (!ok)
             dir.minSize = dir.size;
-        dir.maxSize = entry->value(QStringLiteral("MaxSize")).toInt(&ok);
+        dir.maxSize = entry->find("MaxSize").value_or(QByteArrayView()).toInt(&ok);
         if (!ok)
             dir.maxSize = dir.size;
-        dir.threshold = entry->value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
+        dir.threshold = entry->find("Threshold").value_or(QByteArrayView("2")).toInt();
         if (dir.minSize < 1 || dir.minSize > MaxIconSize || dir.maxSize < 1 || dir.maxSize > MaxIconSize
             || dir.threshold < 0 || dir.threshold > MaxIconSize)
             continue;

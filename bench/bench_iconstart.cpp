@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fcntl.h>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -55,8 +55,8 @@ double monotonicMs()
 // CPU time (user and system, ms) of program run for seconds, then ended;
 // the environment is the caller's with QT_QPA_PLATFORMTHEME set to theme
 // (or unset) and the extra variables.
-std::optional<double> cpuOfRun(const std::string &program, const std::string &theme,
-    const std::vector<std::string> &extra, double seconds)
+std::optional<double> cpuOfRun(
+    const std::string &program, const std::string &theme, const std::vector<std::string> &extra, double seconds)
 {
     std::vector<std::string> environment;
     for (char **entry = environ; *entry; ++entry) {
@@ -149,8 +149,7 @@ void designerStart(benchmark::State &state, std::string config, std::string home
     for (auto _ : state) {
         for (int variant = 0; variant < 2; ++variant) {
             const bool withLumora = (variant == 0) == lumoraFirst;
-            const std::optional<double> cpu
-                = cpuOfRun(designer.toStdString(), withLumora ? "lumora" : "", extra, 4.0);
+            const std::optional<double> cpu = cpuOfRun(designer.toStdString(), withLumora ? "lumora" : "", extra, 4.0);
             if (!cpu) {
                 state.SkipWithError("designer did not run for 4 s");
                 return;
@@ -190,8 +189,8 @@ int main(int argc, char **argv)
             ->Iterations(15)
             ->Unit(benchmark::kMillisecond);
     if (QFileInfo(designer).isExecutable())
-        benchmark::RegisterBenchmark("designer_start", designerStart, config.toStdString(),
-            work.filePath(QStringLiteral("home")).toStdString())
+        benchmark::RegisterBenchmark(
+            "designer_start", designerStart, config.toStdString(), work.filePath(QStringLiteral("home")).toStdString())
             ->UseManualTime()
             ->Iterations(6)
             ->Unit(benchmark::kMillisecond);

@@ -395,8 +395,8 @@ QString IconTheme::findInDirectory(qsizetype dirIndex, const QString &iconName, 
         const quint8 kinds = cached ? known.at(i).at(dirIndex) : 0;
         if (cached && kinds == 0 && m_extensionsKnown)
             continue;
-        const QString stem = m_bases.at(i)->path + QLatin1Char('/') + m_directories.at(dirIndex).path
-            + QLatin1Char('/') + iconName;
+        const QString stem
+            = m_bases.at(i)->path + QLatin1Char('/') + m_directories.at(dirIndex).path + QLatin1Char('/') + iconName;
         for (const QString &extension : m_extensions) {
             const quint8 kind = fileKind(extension);
             if (cached && kind != 0 ? (kinds & kind) != 0 : QFile::exists(stem + extension))

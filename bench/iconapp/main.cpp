@@ -30,16 +30,15 @@ const char *const names[] = { "document-new", "document-open", "document-open-re
     "format-indent-more", "format-indent-less", "go-previous", "go-next", "go-up", "go-down", "go-home", "go-first",
     "go-last", "go-jump", "view-refresh", "view-fullscreen", "view-restore", "zoom-in", "zoom-out", "zoom-original",
     "zoom-fit-best", "list-add", "list-remove", "application-exit", "help-about", "help-contents", "window-close",
-    "window-new", "tab-new", "configure", "configure-shortcuts", "preferences-system", "system-run",
-    "system-search", "process-stop", "media-playback-start", "media-playback-stop", "media-playback-pause",
-    "folder", "folder-open", "folder-new", "user-home", "user-desktop", "user-trash", "text-x-generic",
-    "text-html", "image-x-generic", "audio-x-generic", "video-x-generic", "application-pdf",
-    "application-x-executable", "inode-directory", "dialog-information", "dialog-warning", "dialog-error",
-    "dialog-question", "dialog-ok", "dialog-cancel", "object-rotate-left", "object-rotate-right",
-    "object-flip-horizontal", "insert-image", "insert-link", "insert-text", "mail-send", "mail-attachment",
-    "network-connect", "bookmark-new", "draw-rectangle", "layer-visible-on", "lumora-app-widget-box",
-    "lumora-app-signal-slot", "lumora-app-buddy-tool", "lumora-app-tab-order", "lumora-app-form-layout",
-    "lumora-app-grid-layout", "lumora-app-break-layout" };
+    "window-new", "tab-new", "configure", "configure-shortcuts", "preferences-system", "system-run", "system-search",
+    "process-stop", "media-playback-start", "media-playback-stop", "media-playback-pause", "folder", "folder-open",
+    "folder-new", "user-home", "user-desktop", "user-trash", "text-x-generic", "text-html", "image-x-generic",
+    "audio-x-generic", "video-x-generic", "application-pdf", "application-x-executable", "inode-directory",
+    "dialog-information", "dialog-warning", "dialog-error", "dialog-question", "dialog-ok", "dialog-cancel",
+    "object-rotate-left", "object-rotate-right", "object-flip-horizontal", "insert-image", "insert-link", "insert-text",
+    "mail-send", "mail-attachment", "network-connect", "bookmark-new", "draw-rectangle", "layer-visible-on",
+    "lumora-app-widget-box", "lumora-app-signal-slot", "lumora-app-buddy-tool", "lumora-app-tab-order",
+    "lumora-app-form-layout", "lumora-app-grid-layout", "lumora-app-break-layout" };
 
 double cpuMicroseconds()
 {
@@ -61,8 +60,8 @@ int main(int argc, char **argv)
     }
     // The offscreen platform names no icon directories: those of the XDG
     // data directories, as a desktop's platform theme names them.
-    QIcon::setThemeSearchPaths(
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory));
+    QIcon::setThemeSearchPaths(QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory));
     QIcon::setThemeName(arguments.value(2, QStringLiteral("breeze")));
 
     const double started = cpuMicroseconds();

@@ -945,23 +945,28 @@ void TestIconEngine::directoryForSize()
                        .arg(drawn.name(), directory, expected.name())));
 }
 
-// The installed breeze answers from its icon cache, and gives for every
-// name the file it gives without one: a theme of the same directories
-// (links to breeze's) and no cache.
+// breeze with an icon cache gives for every name the file it gives without
+// one: two themes of breeze's index and directories (links to them), one
+// with the cache GTK's tool writes for it. (The installed breeze's own cache
+// may be older than its directories, when the package brought it.)
 void TestIconEngine::breezeCacheSameChoice()
 {
     const QString breeze = QStringLiteral("/usr/share/icons/breeze");
-    const IconTheme cached = IconTheme::load(QStringLiteral("breeze"), { QStringLiteral("/usr/share/icons") });
-    QVERIFY2(cached.cachedBaseCount() == 1, "breeze's icon-theme.cache is older than its directories");
-
-    QTemporaryDir shadowRoot;
-    QVERIFY(shadowRoot.isValid());
-    const QString shadow = shadowRoot.filePath(QStringLiteral("breeze"));
-    QVERIFY(QDir().mkpath(shadow));
-    QVERIFY(QFile::copy(breeze + QStringLiteral("/index.theme"), shadow + QStringLiteral("/index.theme")));
-    for (const QString &entry : QDir(breeze).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        QVERIFY(QFile::link(breeze + QLatin1Char('/') + entry, shadow + QLatin1Char('/') + entry));
-    const IconTheme plain = IconTheme::load(QStringLiteral("breeze"), { shadowRoot.path() });
+    QTemporaryDir cachedRoot;
+    QTemporaryDir plainRoot;
+    QVERIFY(cachedRoot.isValid() && plainRoot.isValid());
+    for (const QTemporaryDir *root : { &cachedRoot, &plainRoot }) {
+        const QString shadow = root->filePath(QStringLiteral("breeze"));
+        QVERIFY(QDir().mkpath(shadow));
+        QVERIFY(QFile::copy(breeze + QStringLiteral("/index.theme"), shadow + QStringLiteral("/index.theme")));
+        for (const QString &entry : QDir(breeze).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QVERIFY(QFile::link(breeze + QLatin1Char('/') + entry, shadow + QLatin1Char('/') + entry));
+    }
+    const QString shadow = cachedRoot.filePath(QStringLiteral("breeze"));
+    QVERIFY2(writeIconCache(shadow), "gtk-update-icon-cache must be installed (scripts/setup.sh)");
+    const IconTheme cached = IconTheme::load(QStringLiteral("breeze"), { cachedRoot.path() });
+    QCOMPARE(cached.cachedBaseCount(), 1);
+    const IconTheme plain = IconTheme::load(QStringLiteral("breeze"), { plainRoot.path() });
     QCOMPARE(plain.cachedBaseCount(), 0);
     QCOMPARE(plain.directories().size(), cached.directories().size());
 
@@ -974,7 +979,7 @@ void TestIconEngine::breezeCacheSameChoice()
         for (qsizetype i = 0; i < files.size(); i += 13)
             names.append(QFileInfo(files.at(i)).completeBaseName());
     }
-    QCOMPARE(choices(cached, breeze, names), choices(plain, shadow, names));
+    QCOMPARE(choices(cached, shadow, names), choices(plain, plainRoot.filePath(QStringLiteral("breeze")), names));
 }
 
 // A cache that does not speak for the theme as it is (written before an

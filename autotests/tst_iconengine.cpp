@@ -11,8 +11,10 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -21,11 +23,14 @@
 #include <QThread>
 #include <QWidget>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -260,6 +265,44 @@ QByteArray solidPng(const QSize &size, const QColor &color)
     return bytes;
 }
 
+// An icon-theme.cache for the theme in dir, written by GTK's own tool.
+bool writeIconCache(const QString &dir)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("gtk-update-icon-cache"), { QStringLiteral("--force"), QStringLiteral("--quiet"), dir });
+    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Sets the modification time of a file or directory to seconds ago.
+bool setModified(const QString &path, int secondsAgo)
+{
+    timespec times[2] {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time(nullptr) - secondsAgo;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// Which file a theme gives for each name at each size and scale, the base
+// directory left out.
+QStringList choices(const IconTheme &theme, const QString &base, const QStringList &names)
+{
+    QStringList chosen;
+    for (const QString &name : names) {
+        for (const int size : { 16, 22, 24, 32, 48, 64, 256 }) {
+            for (const qreal scale : { 1.0, 2.0 }) {
+                const QString path = theme.lookup(name, size, scale);
+                chosen.append(QStringLiteral("%1 %2@%3: %4")
+                                  .arg(name)
+                                  .arg(size)
+                                  .arg(scale)
+                                  .arg(path.startsWith(base) ? path.mid(base.size()) : path));
+            }
+        }
+        chosen.append(QStringLiteral("%1: %2").arg(name, QLatin1String(theme.contains(name) ? "found" : "missing")));
+    }
+    return chosen;
+}
+
 // One 16x16 rectangle per class, for classes breeze does not use.
 QByteArray classSvg(const QByteArray &style, const QByteArray &cssClass)
 {
@@ -387,11 +430,15 @@ private Q_SLOTS:
     void geometry();
     void directoryForSize_data();
     void directoryForSize();
+    void breezeCacheSameChoice();
+    void iconCache_data();
+    void iconCache();
     void devicePixelRatio();
     void paintUsesDevicePixelRatio();
     void paletteChangeNeedsNoFlush();
     void themeChangeReachesExistingIcons();
     void themeChangeRepaintsWidgets();
+    void newlyInstalledIconAppears_data();
     void newlyInstalledIconAppears();
     void serialisesAsThemeIcon();
     void concurrentPixmaps();
@@ -491,6 +538,15 @@ void TestIconEngine::initTestCase()
     QVERIFY(writeFile(sizes + QStringLiteral("index.theme"),
         "[Icon Theme]\nName=Probe\nDirectories=" + listed.join(',') + "\nScaledDirectories=" + apart.join(',') + '\n'
             + groups));
+    // The same theme once more, with an icon cache.
+    const QString cachedSizes = m_data.filePath(QStringLiteral("icons/probesizescached/"));
+    QDirIterator files(sizes, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QVERIFY(QDir().mkpath(QFileInfo(cachedSizes + file.mid(sizes.size())).path()));
+        QVERIFY(QFile::copy(file, cachedSizes + file.mid(sizes.size())));
+    }
+    QVERIFY2(writeIconCache(cachedSizes), "gtk-update-icon-cache must be installed (scripts/setup.sh)");
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
@@ -839,22 +895,32 @@ void TestIconEngine::directoryForSize_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<qreal>("scale");
     QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("theme");
 
-    QTest::newRow("made-for-the-size") << "probe-all" << 22 << 1.0 << "22";
-    QTest::newRow("scaled-directory-at-scale-2") << "probe-all" << 16 << 2.0 << "16@2";
-    QTest::newRow("scale-1.5-takes-scale-2") << "probe-all" << 22 << 1.5 << "22@2";
-    // No 24@2: the directories of scale 1 at 36 pixels. In the order of the
-    // index 16, 22 and 24 come nearer, 96 is larger, then 64, 48 and 32 come
-    // nearer again.
-    QTest::newRow("scale-1-at-size-times-scale") << "probe-all" << 24 << 1.5 << "32";
-    // 15 × 1.5 is 22.5 pixels: 22, not the 24 that 23 would give.
-    QTest::newRow("pixels-truncated") << "probe-all" << 15 << 1.5 << "22";
-    QTest::newRow("larger-over-nearer-smaller") << "probe-gap" << 20 << 1.0 << "32";
-    QTest::newRow("nearer-smaller-listed-after-larger") << "probe-order" << 72 << 1.0 << "64";
-    QTest::newRow("scale-2-listed-with-scale-1") << "probe-scaled" << 16 << 2.0 << "m16@2";
-    QTest::newRow("scale-2-unused-at-scale-1") << "probe-scaled" << 20 << 1.0 << "48";
-    // KDE Frameworks finds no icon here; Lumora takes the nearest one.
-    QTest::newRow("only-scale-2-directories") << "probe-only-scaled" << 16 << 1.0 << "22@2";
+    // Every row twice: the choice is the same when the theme's icon cache
+    // tells which directories hold the name.
+    for (const char *theme : { "probesizes", "probesizescached" }) {
+        const auto newRow = [theme](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", name, qstrcmp(theme, "probesizes") == 0 ? "" : "/icon-cache");
+        };
+        const QString themeName = QLatin1String(theme);
+
+        newRow("made-for-the-size") << "probe-all" << 22 << 1.0 << "22" << themeName;
+        newRow("scaled-directory-at-scale-2") << "probe-all" << 16 << 2.0 << "16@2" << themeName;
+        newRow("scale-1.5-takes-scale-2") << "probe-all" << 22 << 1.5 << "22@2" << themeName;
+        // No 24@2: the directories of scale 1 at 36 pixels. In the order of the
+        // index 16, 22 and 24 come nearer, 96 is larger, then 64, 48 and 32 come
+        // nearer again.
+        newRow("scale-1-at-size-times-scale") << "probe-all" << 24 << 1.5 << "32" << themeName;
+        // 15 × 1.5 is 22.5 pixels: 22, not the 24 that 23 would give.
+        newRow("pixels-truncated") << "probe-all" << 15 << 1.5 << "22" << themeName;
+        newRow("larger-over-nearer-smaller") << "probe-gap" << 20 << 1.0 << "32" << themeName;
+        newRow("nearer-smaller-listed-after-larger") << "probe-order" << 72 << 1.0 << "64" << themeName;
+        newRow("scale-2-listed-with-scale-1") << "probe-scaled" << 16 << 2.0 << "m16@2" << themeName;
+        newRow("scale-2-unused-at-scale-1") << "probe-scaled" << 20 << 1.0 << "48" << themeName;
+        // KDE Frameworks finds no icon here; Lumora takes the nearest one.
+        newRow("only-scale-2-directories") << "probe-only-scaled" << 16 << 1.0 << "22@2" << themeName;
+    }
 }
 
 // Which directory of a theme an icon is drawn from, for sizes and scales
@@ -866,14 +932,181 @@ void TestIconEngine::directoryForSize()
     QFETCH(int, size);
     QFETCH(qreal, scale);
     QFETCH(QString, directory);
+    QFETCH(QString, theme);
 
-    useTheme(QStringLiteral("probesizes"));
+    QCOMPARE(IconTheme::load(theme, QIcon::themeSearchPaths()).cachedBaseCount(),
+        theme == QLatin1String("probesizescached") ? 1 : 0);
+    useTheme(theme);
     const QPixmap pixmap = icon(name).pixmap(QSize(size, size), scale);
     const QColor drawn = pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
     const QColor expected = directoryColor(directory.toLatin1().constData());
     QVERIFY2(drawn == expected,
         qPrintable(QStringLiteral("drawn in %1, the color of directory %2 is %3")
                        .arg(drawn.name(), directory, expected.name())));
+}
+
+// breeze with an icon cache gives for every name the file it gives without
+// one: two themes of breeze's index and directories (links to them), one
+// with the cache GTK's tool writes for it. (The installed breeze's own cache
+// may be older than its directories, when the package brought it.)
+void TestIconEngine::breezeCacheSameChoice()
+{
+    const QString breeze = QStringLiteral("/usr/share/icons/breeze");
+    QTemporaryDir cachedRoot;
+    QTemporaryDir plainRoot;
+    QVERIFY(cachedRoot.isValid() && plainRoot.isValid());
+    for (const QTemporaryDir *root : { &cachedRoot, &plainRoot }) {
+        const QString shadow = root->filePath(QStringLiteral("breeze"));
+        QVERIFY(QDir().mkpath(shadow));
+        QVERIFY(QFile::copy(breeze + QStringLiteral("/index.theme"), shadow + QStringLiteral("/index.theme")));
+        for (const QString &entry : QDir(breeze).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QVERIFY(QFile::link(breeze + QLatin1Char('/') + entry, shadow + QLatin1Char('/') + entry));
+    }
+    const QString shadow = cachedRoot.filePath(QStringLiteral("breeze"));
+    QVERIFY2(writeIconCache(shadow), "gtk-update-icon-cache must be installed (scripts/setup.sh)");
+    const IconTheme cached = IconTheme::load(QStringLiteral("breeze"), { cachedRoot.path() });
+    QCOMPARE(cached.cachedBaseCount(), 1);
+    const IconTheme plain = IconTheme::load(QStringLiteral("breeze"), { plainRoot.path() });
+    QCOMPARE(plain.cachedBaseCount(), 0);
+    QCOMPARE(plain.directories().size(), cached.directories().size());
+
+    // Names of every kind of directory, and names breeze lacks.
+    QStringList names { QStringLiteral("lumora-no-such-icon"), QStringLiteral("edit-copy-foo"),
+        QStringLiteral("text-x-generic"), QStringLiteral("media-optical-dvd-symbolic") };
+    for (const char *dir : { "actions/22", "actions/symbolic", "apps/48", "devices/64", "mimetypes/16", "places/32",
+             "status/22", "emblems/8", "applets/256" }) {
+        const QStringList files = QDir(breeze + QLatin1Char('/') + QLatin1String(dir)).entryList(QDir::Files);
+        for (qsizetype i = 0; i < files.size(); i += 13)
+            names.append(QFileInfo(files.at(i)).completeBaseName());
+    }
+    QCOMPARE(choices(cached, shadow, names), choices(plain, plainRoot.filePath(QStringLiteral("breeze")), names));
+}
+
+// A cache that does not speak for the theme as it is (written before an
+// icon was added) or cannot be read as a whole (a table of damages) is not
+// used: the theme gives the files it gives without a cache.
+void TestIconEngine::iconCache_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("used");
+
+    QTest::newRow("as-written") << "none" << true;
+    QTest::newRow("icon-added-after") << "icon-added-after" << false;
+    QTest::newRow("empty") << "truncate:0" << false;
+    QTest::newRow("truncated-in-header") << "truncate:6" << false;
+    QTest::newRow("header-only") << "truncate:12" << false;
+    QTest::newRow("truncated-half") << "truncate:half" << false;
+    QTest::newRow("last-name-unterminated") << "truncate:name" << false;
+    QTest::newRow("major-version-2") << "u16:0=2" << false;
+    QTest::newRow("minor-version-1") << "u16:2=1" << false;
+    QTest::newRow("hash-past-the-end") << "u32:4=4294967280" << false;
+    QTest::newRow("directory-list-past-the-end") << "u32:8=4294967292" << false;
+    QTest::newRow("no-buckets") << "u32:hash=0" << false;
+    QTest::newRow("buckets-past-the-end") << "u32:hash=1073741823" << false;
+    QTest::newRow("directory-count-past-the-end") << "u32:dirlist=16777216" << false;
+    QTest::newRow("directory-name-past-the-end") << "u32:dirname=4294967295" << false;
+    QTest::newRow("chain-loops") << "u32:icon=self" << false;
+    QTest::newRow("icon-past-the-end") << "u32:bucket=4294967200" << false;
+    QTest::newRow("icon-name-past-the-end") << "u32:iconname=4294967040" << false;
+    QTest::newRow("image-list-past-the-end") << "u32:images=4294967040" << false;
+    QTest::newRow("image-count-past-the-end") << "u32:imagecount=2147483647" << false;
+    QTest::newRow("directory-index-past-the-list") << "u16:imagedir=65535" << false;
+    QTest::newRow("garbage") << "garbage" << false;
+    QTest::newRow("directory-in-its-place") << "directory" << false;
+}
+
+void TestIconEngine::iconCache()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, used);
+
+    const QString name = QStringLiteral("probecache-") + QString::fromLatin1(QTest::currentDataTag());
+    const QString dir = m_data.filePath(QStringLiteral("icons/") + name);
+    QVERIFY(writeFile(dir + QStringLiteral("/index.theme"),
+        "[Icon Theme]\nName=Probe\nDirectories=16x16/actions,22x22/actions,scalable/actions\n\n"
+        "[16x16/actions]\nSize=16\nType=Fixed\n\n[22x22/actions]\nSize=22\nType=Fixed\n\n"
+        "[scalable/actions]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n"));
+    const QByteArray svg = classSvg({}, "none");
+    for (const char *file : { "16x16/actions/probe-png.png", "22x22/actions/probe-png.png",
+             "scalable/actions/probe-svg.svg", "22x22/actions/probe-svgz.svgz", "scalable/actions/probe-svgz.svg",
+             "16x16/actions/probe-xpm.xpm", "22x22/actions/probe-both.svg", "22x22/actions/probe-both.png" })
+        QVERIFY(writeFile(dir + QLatin1Char('/') + QLatin1String(file), svg));
+    QVERIFY2(writeIconCache(dir), "gtk-update-icon-cache must be installed (scripts/setup.sh)");
+
+    const QString cachePath = dir + QStringLiteral("/icon-theme.cache");
+    QFile cacheFile(cachePath);
+    QVERIFY(cacheFile.open(QIODevice::ReadOnly));
+    QByteArray bytes = cacheFile.readAll();
+    cacheFile.close();
+    const auto at32 = [&](quint32 offset) { return qFromBigEndian<quint32>(bytes.constData() + offset); };
+    // The places a change names: the hash table, the directory list, the first
+    // directory name, the first bucket with an icon, that icon and its images.
+    QHash<QString, quint32> places { { QStringLiteral("hash"), at32(4) }, { QStringLiteral("dirlist"), at32(8) } };
+    places.insert(QStringLiteral("dirname"), at32(8) + 4);
+    for (quint32 bucket = 0; bucket < at32(at32(4)); ++bucket) {
+        const quint32 offset = at32(4) + 4 + bucket * 4;
+        if (at32(offset) != 0xffffffff) {
+            places.insert(QStringLiteral("bucket"), offset);
+            places.insert(QStringLiteral("icon"), at32(offset));
+            places.insert(QStringLiteral("iconname"), at32(offset) + 4);
+            places.insert(QStringLiteral("images"), at32(offset) + 8);
+            places.insert(QStringLiteral("imagecount"), at32(at32(offset) + 8));
+            places.insert(QStringLiteral("imagedir"), at32(at32(offset) + 8) + 4);
+            break;
+        }
+    }
+
+    const QStringList names { QStringLiteral("probe-png"), QStringLiteral("probe-svg"), QStringLiteral("probe-svgz"),
+        QStringLiteral("probe-xpm"), QStringLiteral("probe-both"), QStringLiteral("probe-late"),
+        QStringLiteral("probe-missing") };
+    if (change == QLatin1String("icon-added-after")) {
+        QVERIFY(setModified(cachePath, 60));
+        QVERIFY(writeFile(dir + QStringLiteral("/22x22/actions/probe-late.png"), svg));
+    } else if (change == QLatin1String("garbage")) {
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+    } else if (change == QLatin1String("directory")) {
+        QVERIFY(QFile::remove(cachePath));
+        QVERIFY(QDir().mkpath(cachePath));
+    } else if (change.startsWith(QLatin1String("truncate:"))) {
+        // "name": the zeros after the last directory name, the end of the file.
+        const QString at = change.mid(9);
+        if (at == QLatin1String("name")) {
+            while (bytes.endsWith('\0'))
+                bytes.chop(1);
+        } else {
+            bytes.truncate(at == QLatin1String("half") ? bytes.size() / 2 : at.toInt());
+        }
+    } else if (change != QLatin1String("none")) {
+        const bool wide = change.startsWith(QLatin1String("u32:"));
+        const QStringList parts = change.mid(4).split(QLatin1Char('='));
+        bool number = false;
+        quint32 offset = parts.at(0).toUInt(&number);
+        if (!number) {
+            QVERIFY2(places.contains(parts.at(0)), "the cache has an icon");
+            offset = places.value(parts.at(0));
+        }
+        const quint32 value = parts.at(1) == QLatin1String("self") ? offset : parts.at(1).toUInt();
+        if (wide)
+            qToBigEndian<quint32>(value, bytes.data() + offset);
+        else
+            qToBigEndian<quint16>(quint16(value), bytes.data() + offset);
+    }
+    if (QFileInfo(cachePath).isFile() && change != QLatin1String("icon-added-after"))
+        QVERIFY(writeFile(cachePath, bytes));
+
+    const IconTheme theme = IconTheme::load(name, QIcon::themeSearchPaths());
+    QCOMPARE(theme.cachedBaseCount(), used ? 1 : 0);
+    const QStringList chosen = choices(theme, dir, names);
+    if (QFileInfo(cachePath).isDir())
+        QVERIFY(QDir(cachePath).removeRecursively());
+    else
+        QVERIFY(QFile::rename(cachePath, cachePath + QStringLiteral(".off")));
+    const IconTheme withoutCache = IconTheme::load(name, QIcon::themeSearchPaths());
+    QCOMPARE(withoutCache.cachedBaseCount(), 0);
+    QCOMPARE(chosen, choices(withoutCache, dir, names));
+    QVERIFY(chosen.contains(QStringLiteral("probe-svgz 22@1: /22x22/actions/probe-svgz.svgz")));
+    QCOMPARE(chosen.contains(QStringLiteral("probe-late: found")), change == QLatin1String("icon-added-after"));
 }
 
 void TestIconEngine::devicePixelRatio()
@@ -953,13 +1186,37 @@ void TestIconEngine::themeChangeRepaintsWidgets()
 }
 
 // Misses are remembered only for a while, so icons installed while the
-// application runs show up without a theme change.
+// application runs show up without a theme change, also in a theme whose
+// icon cache was written before.
+void TestIconEngine::newlyInstalledIconAppears_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<bool>("cached");
+
+    QTest::newRow("without-cache") << "probetheme" << false;
+    QTest::newRow("with-cache") << "probelatecached" << true;
+}
+
 void TestIconEngine::newlyInstalledIconAppears()
 {
-    useTheme(QStringLiteral("probetheme"));
+    QFETCH(QString, theme);
+    QFETCH(bool, cached);
+
+    const QString dir = m_data.filePath(QStringLiteral("icons/") + theme);
+    if (cached) {
+        QVERIFY(writeFile(dir + QStringLiteral("/index.theme"), themeIndex({})));
+        QVERIFY(writeFile(dir + QStringLiteral("/22x22/actions/edit-copy.png"), solidPng(QSize(22, 22), Qt::red)));
+        QVERIFY2(writeIconCache(dir), "gtk-update-icon-cache must be installed (scripts/setup.sh)");
+        // Installed, and its cache written, a while before the icon below comes.
+        for (const char *path : { "", "/22x22", "/22x22/actions" })
+            QVERIFY(setModified(dir + QLatin1String(path), 120));
+        QVERIFY(setModified(dir + QStringLiteral("/icon-theme.cache"), 60));
+    }
+    useTheme(theme);
+    QCOMPARE(IconTheme::load(theme, QIcon::themeSearchPaths()).cachedBaseCount(), cached ? 1 : 0);
     const QIcon late = icon(QStringLiteral("probe-late"));
     QVERIFY(late.isNull());
-    const QString path = m_data.filePath(QStringLiteral("icons/probetheme/22x22/actions/probe-late.png"));
+    const QString path = dir + QStringLiteral("/22x22/actions/probe-late.png");
     QVERIFY(writeFile(path, solidPng(QSize(22, 22), Qt::blue)));
     const quint64 generation = IconLoader::global()->generation();
     QTRY_VERIFY_WITH_TIMEOUT(!late.isNull(), 20000);

@@ -30,6 +30,8 @@ inline constexpr FileLimit configFileLimit { 1 };
 inline constexpr FileLimit colorSchemeFileLimit { 1 };
 // The index.theme file of an icon theme.
 inline constexpr FileLimit iconThemeIndexLimit { 1 };
+// The icon-theme.cache of an icon theme (Papirus has the largest: 2.9 MiB).
+inline constexpr FileLimit iconThemeCacheLimit { 16 };
 // An SVG icon whose style is rewritten to the palette's colors; for an .svgz
 // file, both the file and the document it inflates to.
 inline constexpr FileLimit recoloredIconLimit { 4 };

@@ -163,6 +163,7 @@ void IconLoader::loadLocked()
         name = QStringLiteral("breeze");
 
     const QStringList searchPaths = QIcon::themeSearchPaths();
+    m_searchPaths = searchPaths;
     m_themeName = name;
     m_chain.clear();
     // The theme and the themes it inherits, depth first, each once: Inherits
@@ -199,6 +200,8 @@ void IconLoader::loadLocked()
     m_resolved.clear();
     m_paths.clear();
     m_pixmaps.clear();
+    m_contains = QList<QHash<QString, bool>>(m_chain.size());
+    m_refreshed.start();
     m_loaded = true;
 }
 
@@ -232,8 +235,12 @@ quint64 IconLoader::generation() const
 QString IconLoader::findInThemesLocked(const QStringList &candidates, int *theme)
 {
     for (int i = 0; i < m_chain.size(); ++i) {
+        QHash<QString, bool> &known = m_contains[i];
         for (const QString &candidate : candidates) {
-            if (m_chain.at(i).contains(candidate)) {
+            auto it = known.constFind(candidate);
+            if (it == known.constEnd())
+                it = known.insert(candidate, m_chain.at(i).contains(candidate));
+            if (*it) {
                 *theme = i;
                 return candidate;
             }
@@ -297,10 +304,30 @@ IconLoader::Resolution IconLoader::resolveLocked(const QString &name)
     auto it = m_resolved.find(name);
     if (it != m_resolved.end() && (it->found() || !it->checked.hasExpired(MissRetryMs)))
         return *it;
+    if (it != m_resolved.end())
+        refreshLocked();
     Resolution resolution = lookupLocked(name);
     resolution.checked.start();
     m_resolved.insert(name, resolution);
     return resolution;
+}
+
+// Before a miss is looked up again: forget what the themes were found to
+// hold, and load again a theme whose icon cache no longer speaks for its
+// directories (an icon was installed since), so that the name is looked for
+// as it is now.
+void IconLoader::refreshLocked()
+{
+    if (!m_refreshed.hasExpired(MissRetryMs))
+        return;
+    m_refreshed.start();
+    for (qsizetype i = 0; i < m_chain.size(); ++i) {
+        if (!m_chain.at(i).cachesCurrent()) {
+            m_chain[i] = IconTheme::load(m_chain.at(i).name(), m_searchPaths);
+            m_paths.clear();
+        }
+        m_contains[i].clear();
+    }
 }
 
 QString IconLoader::resolvedName(const QString &name)

@@ -81,6 +81,7 @@ private:
     Resolution resolveLocked(const QString &name);
     Resolution lookupLocked(const QString &name);
     QString findInThemesLocked(const QStringList &candidates, int *theme);
+    void refreshLocked();
     void requestRepaint();
 
     mutable QMutex m_mutex;
@@ -88,7 +89,12 @@ private:
     bool m_watching = false;
     quint64 m_generation = 0;
     QString m_themeName;
+    QStringList m_searchPaths;
     QList<IconTheme> m_chain;
+    // Whether each theme of the chain has a name, as far as asked; kept
+    // until the next retry of a miss.
+    QList<QHash<QString, bool>> m_contains;
+    QElapsedTimer m_refreshed;
     bool m_followsColorScheme = false;
     QColor m_positive;
     QColor m_neutral;

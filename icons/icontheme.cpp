@@ -1,17 +1,54 @@
 #include "icontheme_p.h"
 
 #include "filelimits.h"
+#include "iconcache_p.h"
 #include "regularfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <dirent.h>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
+
+// The kinds of file a cache can tell about, for the known() of a name.
+enum FileKind : quint8 { Png = 0x1, Svgz = 0x2, Svg = 0x4, Xpm = 0x8 };
+
+quint8 fileKind(const QString &extension)
+{
+    if (extension == QLatin1String(".png"))
+        return Png;
+    if (extension == QLatin1String(".svgz"))
+        return Svgz;
+    if (extension == QLatin1String(".svg"))
+        return Svg;
+    if (extension == QLatin1String(".xpm"))
+        return Xpm;
+    return 0;
+}
+
+// The modification time of path, if it is a directory (or, with
+// directory false, any file).
+std::optional<timespec> modified(const QString &path, bool directory)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || (directory && !S_ISDIR(status.st_mode)))
+        return std::nullopt;
+    return status.st_mtim;
+}
+
+bool later(const timespec &a, const timespec &b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
 
 // Far beyond any real icon (breeze goes to 512 pixels) and any screen's
 // scale. A directory whose index entry says more, or less than 1 (0 for a
@@ -63,48 +100,123 @@ std::pair<int, int> pixelRange(const IconTheme::Directory &dir)
 
 } // namespace
 
+// One directory that holds the theme's files: the icon cache in it, when
+// it is current, and the directories of the theme found in it.
+struct IconTheme::Base {
+    QString path;
+    std::unique_ptr<const IconCache> cache;
+    timespec cacheModified {};
+    // For each directory of the cache, the index of that directory in the
+    // theme, or -1.
+    QList<qsizetype> fromCache;
+    // The theme's directories in this base, and whether .svgz files count.
+    QList<qsizetype> present;
+    bool svgzWanted = false;
+
+    // The .svgz files of the directories, which the cache does not list:
+    // name to directory indices, read at the first lookup that needs them.
+    const QHash<QString, QList<qsizetype>> &svgzFiles(const QList<Directory> &directories) const
+    {
+        std::call_once(svgzRead, [&] {
+            for (const qsizetype index : present) {
+                DIR *dir = ::opendir(QFile::encodeName(path + QLatin1Char('/') + directories.at(index).path));
+                if (!dir)
+                    continue;
+                while (const dirent *entry = ::readdir(dir)) {
+                    const QByteArrayView file(entry->d_name);
+                    if (file.size() > 5 && file.endsWith(".svgz"))
+                        svgz[QFile::decodeName(file.chopped(5).toByteArray())].append(index);
+                }
+                ::closedir(dir);
+            }
+        });
+        return svgz;
+    }
+
+private:
+    mutable std::once_flag svgzRead;
+    mutable QHash<QString, QList<qsizetype>> svgz;
+};
+
+namespace {
+
+// One group of an index.theme: its keys and values, the last value of a key
+// counting; views into the index's bytes.
+struct IndexGroup {
+    QVarLengthArray<std::pair<QByteArrayView, QByteArrayView>, 8> entries;
+
+    void insert(QByteArrayView key, QByteArrayView value)
+    {
+        for (auto &entry : entries) {
+            if (entry.first == key) {
+                entry.second = value;
+                return;
+            }
+        }
+        entries.append({ key, value });
+    }
+    std::optional<QByteArrayView> find(QByteArrayView key) const
+    {
+        for (const auto &entry : entries) {
+            if (entry.first == key)
+                return entry.second;
+        }
+        return std::nullopt;
+    }
+    QString value(QByteArrayView key) const { return QString::fromUtf8(find(key).value_or(QByteArrayView())); }
+};
+
+} // namespace
+
 IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
 {
-    // Groups of the index: "Icon Theme" and one per directory.
-    QHash<QString, QHash<QString, QString>> groups;
-    QString group;
-    for (const QByteArray &rawLine : indexTheme.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+    // Groups of the index: "Icon Theme" and one per directory. hicolor's
+    // lists hundreds, so the bytes are read in place.
+    QHash<QByteArrayView, IndexGroup> groups;
+    QByteArrayView group;
+    const QByteArrayView index(indexTheme);
+    for (qsizetype start = 0; start < index.size();) {
+        qsizetype end = index.indexOf('\n', start);
+        if (end < 0)
+            end = index.size();
+        const QByteArrayView line = index.sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            group = line.mid(1, line.size() - 2);
+        if (line.startsWith('[') && line.endsWith(']')) {
+            group = line.sliced(1, line.size() - 2);
             continue;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf('=');
         if (equals <= 0 || group.isEmpty())
             continue;
-        const QString key = line.left(equals).trimmed();
-        if (key.contains(QLatin1Char('['))) // localised Name[xx], Comment[xx]
+        const QByteArrayView key = line.first(equals).trimmed();
+        if (key.contains('[')) // localised Name[xx], Comment[xx]
             continue;
-        groups[group].insert(key, line.mid(equals + 1).trimmed());
+        groups[group].insert(key, line.sliced(equals + 1).trimmed());
     }
 
     IconTheme theme;
     theme.m_name = name;
-    const auto main = groups.constFind(QStringLiteral("Icon Theme"));
+    const auto main = groups.constFind(QByteArrayView("Icon Theme"));
     if (main == groups.constEnd())
         return theme;
     theme.m_valid = true;
-    theme.m_inherits = splitList(main->value(QStringLiteral("Inherits")));
+    theme.m_inherits = splitList(main->value("Inherits"));
     theme.m_followsColorScheme
-        = main->value(QStringLiteral("FollowsColorScheme")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    const QString extensions = main->value(QStringLiteral("KDE-Extensions"));
+        = main->value("FollowsColorScheme").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    const QString extensions = main->value("KDE-Extensions");
     theme.m_extensions = extensions.isEmpty() ? QStringList { QStringLiteral(".png"), QStringLiteral(".svgz"),
         QStringLiteral(".svg"), QStringLiteral(".xpm") }
                                               : splitList(extensions);
+    theme.m_extensionsKnown = std::all_of(theme.m_extensions.cbegin(), theme.m_extensions.cend(),
+        [](const QString &extension) { return fileKind(extension) != 0; });
 
-    QStringList dirNames = splitList(main->value(QStringLiteral("Directories")))
-        + splitList(main->value(QStringLiteral("ScaledDirectories")));
+    QStringList dirNames = splitList(main->value("Directories")) + splitList(main->value("ScaledDirectories"));
     if (dirNames.isEmpty()) {
         for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-            if (it.key() != QLatin1String("Icon Theme") && it->contains(QStringLiteral("Size")))
-                dirNames.append(it.key());
+            if (it.key() != QByteArrayView("Icon Theme") && it->find("Size"))
+                dirNames.append(QString::fromUtf8(it.key()));
         }
         dirNames.sort();
     }
@@ -113,30 +225,31 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
     for (const QString &dirName : std::as_const(dirNames)) {
         if (theme.m_directories.size() == MaxDirectories)
             break;
-        const auto entry = groups.constFind(dirName);
+        const QByteArray key = dirName.toUtf8();
+        const auto entry = groups.constFind(QByteArrayView(key));
         if (entry == groups.constEnd())
             continue;
         bool ok = false;
         Directory dir;
         dir.path = dirName;
-        dir.size = entry->value(QStringLiteral("Size")).toInt(&ok);
+        dir.size = entry->find("Size").value_or(QByteArrayView()).toInt(&ok);
         if (!ok || dir.size < 1 || dir.size > MaxIconSize)
             continue;
-        dir.scale = entry->value(QStringLiteral("Scale"), QStringLiteral("1")).toInt(&ok);
+        dir.scale = entry->find("Scale").value_or(QByteArrayView("1")).toInt(&ok);
         if (!ok || dir.scale < 1 || dir.scale > MaxScale)
             continue;
-        const QString type = entry->value(QStringLiteral("Type"), QStringLiteral("Threshold"));
-        if (type == QLatin1String("Fixed"))
+        const QByteArrayView type = entry->find("Type").value_or(QByteArrayView("Threshold"));
+        if (type == QByteArrayView("Fixed"))
             dir.type = Directory::Fixed;
-        else if (type == QLatin1String("Scalable"))
+        else if (type == QByteArrayView("Scalable"))
             dir.type = Directory::Scalable;
-        dir.minSize = entry->value(QStringLiteral("MinSize")).toInt(&ok);
+        dir.minSize = entry->find("MinSize").value_or(QByteArrayView()).toInt(&ok);
         if (!ok)
             dir.minSize = dir.size;
-        dir.maxSize = entry->value(QStringLiteral("MaxSize")).toInt(&ok);
+        dir.maxSize = entry->find("MaxSize").value_or(QByteArrayView()).toInt(&ok);
         if (!ok)
             dir.maxSize = dir.size;
-        dir.threshold = entry->value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
+        dir.threshold = entry->find("Threshold").value_or(QByteArrayView("2")).toInt();
         if (dir.minSize < 1 || dir.minSize > MaxIconSize || dir.maxSize < 1 || dir.maxSize > MaxIconSize
             || dir.threshold < 0 || dir.threshold > MaxIconSize)
             continue;
@@ -169,30 +282,125 @@ IconTheme IconTheme::load(const QString &name, const QStringList &searchPaths)
         return {};
 
     IconTheme theme = parse(name, index);
-    theme.m_baseDirs = baseDirs;
     // Most directories an index lists do not exist (hicolor names hundreds);
-    // leave those out once instead of probing them for every icon.
+    // leave those out once instead of probing them for every icon. A cache
+    // is current when neither its base directory nor any of the theme's
+    // directories in it changed after it was written.
     QList<Directory> present;
+    QList<std::shared_ptr<Base>> bases;
+    QList<timespec> newest;
+    for (const QString &baseDir : std::as_const(baseDirs)) {
+        auto base = std::make_shared<Base>();
+        base->path = baseDir;
+        bases.append(base);
+        newest.append(modified(baseDir, true).value_or(timespec {}));
+    }
     for (const Directory &dir : std::as_const(theme.m_directories)) {
-        for (const QString &base : std::as_const(baseDirs)) {
-            if (QFileInfo(base + QLatin1Char('/') + dir.path).isDir()) {
+        bool found = false;
+        for (qsizetype i = 0; i < bases.size(); ++i) {
+            const std::optional<timespec> changed = modified(bases.at(i)->path + QLatin1Char('/') + dir.path, true);
+            if (!changed)
+                continue;
+            if (!found)
                 present.append(dir);
-                break;
-            }
+            found = true;
+            bases[i]->present.append(present.size() - 1);
+            if (later(*changed, newest.at(i)))
+                newest[i] = *changed;
         }
     }
     theme.m_directories = present;
+
+    QHash<QString, qsizetype> indexOf;
+    for (qsizetype i = 0; i < present.size(); ++i)
+        indexOf.insert(present.at(i).path, i);
+    const bool svgzWanted = theme.m_extensions.contains(QStringLiteral(".svgz"));
+    for (qsizetype i = 0; i < bases.size(); ++i) {
+        Base &base = *bases[i];
+        const QString cachePath = base.path + QStringLiteral("/icon-theme.cache");
+        const std::optional<timespec> written = modified(cachePath, false);
+        if (written && !later(newest.at(i), *written)) {
+            if (std::optional<QByteArray> bytes
+                = Lumora::readRegularFile(cachePath, Lumora::iconThemeCacheLimit.bytes())) {
+                auto cache = std::make_unique<IconCache>(IconCache::parse(*bytes));
+                if (cache->isValid()) {
+                    for (const QString &dir : cache->directories())
+                        base.fromCache.append(indexOf.value(dir, -1));
+                    base.cache = std::move(cache);
+                    base.cacheModified = *written;
+                    base.svgzWanted = svgzWanted;
+                }
+            }
+        }
+        theme.m_bases.append(bases.at(i));
+    }
     return theme;
 }
 
-QString IconTheme::findInDirectory(const Directory &dir, const QString &iconName) const
+int IconTheme::cachedBaseCount() const
 {
-    for (const QString &base : m_baseDirs) {
-        const QString stem = base + QLatin1Char('/') + dir.path + QLatin1Char('/') + iconName;
+    return int(std::count_if(m_bases.cbegin(), m_bases.cend(), [](const auto &base) { return bool(base->cache); }));
+}
+
+bool IconTheme::cachesCurrent() const
+{
+    for (const auto &base : m_bases) {
+        if (!base->cache)
+            continue;
+        const std::optional<timespec> changed = modified(base->path, true);
+        if (!changed || later(*changed, base->cacheModified))
+            return false;
+        for (const qsizetype index : base->present) {
+            const std::optional<timespec> dirChanged
+                = modified(base->path + QLatin1Char('/') + m_directories.at(index).path, true);
+            if (!dirChanged || later(*dirChanged, base->cacheModified))
+                return false;
+        }
+    }
+    return true;
+}
+
+IconTheme::Known IconTheme::known(const QString &iconName) const
+{
+    Known result(m_bases.size());
+    QByteArray utf8;
+    for (qsizetype i = 0; i < m_bases.size(); ++i) {
+        const Base &base = *m_bases.at(i);
+        if (!base.cache)
+            continue;
+        QVarLengthArray<quint8, 128> &kinds = result[i];
+        kinds.resize(m_directories.size());
+        std::fill(kinds.begin(), kinds.end(), quint8(0));
+        if (utf8.isEmpty())
+            utf8 = iconName.toUtf8();
+        for (const IconCache::Image &image : base.cache->images(utf8)) {
+            const qsizetype index = base.fromCache.value(image.directory, -1);
+            if (index < 0)
+                continue;
+            kinds[index] |= ((image.flags & IconCache::HasPng) ? Png : 0)
+                | ((image.flags & IconCache::HasSvg) ? Svg : 0) | ((image.flags & IconCache::HasXpm) ? Xpm : 0);
+        }
+        if (base.svgzWanted) {
+            for (const qsizetype index : base.svgzFiles(m_directories).value(iconName))
+                kinds[index] |= Svgz;
+        }
+    }
+    return result;
+}
+
+QString IconTheme::findInDirectory(qsizetype dirIndex, const QString &iconName, const Known &known) const
+{
+    for (qsizetype i = 0; i < m_bases.size(); ++i) {
+        const bool cached = !known.at(i).isEmpty();
+        const quint8 kinds = cached ? known.at(i).at(dirIndex) : 0;
+        if (cached && kinds == 0 && m_extensionsKnown)
+            continue;
+        const QString stem
+            = m_bases.at(i)->path + QLatin1Char('/') + m_directories.at(dirIndex).path + QLatin1Char('/') + iconName;
         for (const QString &extension : m_extensions) {
-            const QString path = stem + extension;
-            if (QFile::exists(path))
-                return path;
+            const quint8 kind = fileKind(extension);
+            if (cached && kind != 0 ? (kinds & kind) != 0 : QFile::exists(stem + extension))
+                return stem + extension;
         }
     }
     return {};
@@ -200,8 +408,9 @@ QString IconTheme::findInDirectory(const Directory &dir, const QString &iconName
 
 bool IconTheme::contains(const QString &iconName) const
 {
-    for (const Directory &dir : m_directories) {
-        if (!findInDirectory(dir, iconName).isEmpty())
+    const Known cached = known(iconName);
+    for (qsizetype i = 0; i < m_directories.size(); ++i) {
+        if (!findInDirectory(i, iconName, cached).isEmpty())
             return true;
     }
     return false;
@@ -212,10 +421,12 @@ QString IconTheme::lookup(const QString &iconName, int size, qreal scale) const
     // Scales below 1 count as 1.
     scale = scale > 1 ? std::min(scale, qreal(MaxScale)) : 1;
     const int integerScale = int(std::ceil(scale));
+    const Known cached = known(iconName);
     if (integerScale > 1) {
-        for (const Directory &dir : m_directories) {
+        for (qsizetype i = 0; i < m_directories.size(); ++i) {
+            const Directory &dir = m_directories.at(i);
             if (dir.scale == integerScale && matchesSize(dir, size)) {
-                const QString path = findInDirectory(dir, iconName);
+                const QString path = findInDirectory(i, iconName, cached);
                 if (!path.isEmpty())
                     return path;
             }
@@ -227,9 +438,10 @@ QString IconTheme::lookup(const QString &iconName, int size, qreal scale) const
     // closest to that size. The request's numbers come from the
     // application: any int.
     const qint64 pixels = qint64(double(size) * scale);
-    for (const Directory &dir : m_directories) {
+    for (qsizetype i = 0; i < m_directories.size(); ++i) {
+        const Directory &dir = m_directories.at(i);
         if (dir.scale == 1 && matchesSize(dir, pixels)) {
-            const QString path = findInDirectory(dir, iconName);
+            const QString path = findInDirectory(i, iconName, cached);
             if (!path.isEmpty())
                 return path;
         }
@@ -240,7 +452,8 @@ QString IconTheme::lookup(const QString &iconName, int size, qreal scale) const
     // the choice so far are smaller: scaling down is preferred to scaling up.
     QString best;
     qint64 bestDelta = 0; // pixels larger (> 0) or smaller (< 0) than wanted
-    for (const Directory &dir : m_directories) {
+    for (qsizetype i = 0; i < m_directories.size(); ++i) {
+        const Directory &dir = m_directories.at(i);
         if (dir.scale != 1)
             continue;
         const auto [low, high] = pixelRange(dir);
@@ -249,7 +462,7 @@ QString IconTheme::lookup(const QString &iconName, int size, qreal scale) const
         const bool largerForSmaller = delta > 0 && bestDelta < 0;
         if (!best.isEmpty() && !nearer && !largerForSmaller)
             continue;
-        const QString path = findInDirectory(dir, iconName);
+        const QString path = findInDirectory(i, iconName, cached);
         if (path.isEmpty())
             continue;
         best = path;
@@ -262,12 +475,12 @@ QString IconTheme::lookup(const QString &iconName, int size, qreal scale) const
     // then does not find in this theme: the nearest of those.
     const qint64 target = qint64(size) * integerScale;
     qint64 bestDistance = std::numeric_limits<qint64>::max();
-    for (const Directory &dir : m_directories) {
-        const auto [low, high] = pixelRange(dir);
+    for (qsizetype i = 0; i < m_directories.size(); ++i) {
+        const auto [low, high] = pixelRange(m_directories.at(i));
         const qint64 distance = target < low ? low - target : (target > high ? target - high : 0);
         if (distance >= bestDistance)
             continue;
-        const QString path = findInDirectory(dir, iconName);
+        const QString path = findInDirectory(i, iconName, cached);
         if (path.isEmpty())
             continue;
         best = path;

@@ -3,6 +3,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <memory>
+
+class IconCache;
 
 /*
  * One icon theme as the freedesktop icon theme specification describes it:
@@ -29,6 +34,9 @@ public:
     // index.theme that is no regular file or is larger than
     // Lumora::iconThemeIndexLimit (filelimits.h) is passed over as unreadable.
     // An invalid theme (no readable index.theme anywhere) finds nothing.
+    // Where a base directory of the theme has an icon-theme.cache that is not
+    // older than that directory and any of the theme's directories in it,
+    // the cache tells which of them hold a name, instead of looking into each.
     static IconTheme load(const QString &name, const QStringList &searchPaths);
     // The core of load(): index.theme content to directories and keys. A
     // directory without a size, or with a size, range, threshold or scale
@@ -41,6 +49,11 @@ public:
     QStringList inherits() const { return m_inherits; }
     bool followsColorScheme() const { return m_followsColorScheme; }
     QList<Directory> directories() const { return m_directories; }
+    // How many base directories answer from their icon-theme.cache.
+    int cachedBaseCount() const;
+    // False once a cache in use is older than a directory it speaks for: the
+    // theme has changed since and should be loaded again.
+    bool cachesCurrent() const;
 
     // Whether the theme has the icon in any directory.
     bool contains(const QString &iconName) const;
@@ -55,13 +68,21 @@ public:
     QString lookup(const QString &iconName, int size, qreal scale) const;
 
 private:
-    QString findInDirectory(const Directory &dir, const QString &iconName) const;
+    struct Base;
+    // What the caches know of one name: for each base directory with a
+    // cache, the kinds of file (FileKind bits) in each directory; empty for
+    // the others.
+    using Known = QVarLengthArray<QVarLengthArray<quint8, 128>, 2>;
+
+    Known known(const QString &iconName) const;
+    QString findInDirectory(qsizetype dirIndex, const QString &iconName, const Known &known) const;
 
     QString m_name;
-    QStringList m_baseDirs;
+    QList<std::shared_ptr<const Base>> m_bases;
     QStringList m_inherits;
     QStringList m_extensions;
     QList<Directory> m_directories;
+    bool m_extensionsKnown = false; // all of them kinds a cache can tell about
     bool m_followsColorScheme = false;
     bool m_valid = false;
 };

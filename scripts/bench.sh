@@ -33,7 +33,7 @@ figures=$build/bench-figures.txt
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(lumora-platformtheme lumora-style lumoractl lumora-minimalapp
     bench_startup bench_config bench_colorscheme bench_platformtheme)
-[ "$mode" = figures ] || targets+=(lumora-probe bench_live bench_hostileicons)
+[ "$mode" = figures ] || targets+=(lumora-probe bench_live bench_hostileicons bench_iconstart lumora-iconapp)
 cmake --build "$build" --target "${targets[@]}"
 bin=$build/bin
 
@@ -377,6 +377,41 @@ hostile_icons() {
     echo "icon's file, \`vanished\` a request after the theme's directory was removed:"
     echo
     benchmark_table "$bin/bench_hostileicons"
+    echo
+    icons_at_start
+} >>"$report"
+
+# bench_iconstart's counters (medians of both variants, ms, and their ratio)
+# as a Markdown table.
+iconstart_table() {
+    echo "| case | runs per variant | Qt: lookups | Lumora: lookups | Qt: all | Lumora: all | Lumora / Qt |"
+    echo "|---|---:|---:|---:|---:|---:|---:|"
+    "$@" --benchmark_format=csv 2>/dev/null | awk -F, '
+        function cell(name) { return (name in column) && $column[name] != "" ? sprintf("%.1f ms", $column[name]) : "–" }
+        /^name,/ { for (i = 1; i <= NF; i++) column[$i] = i; started = 1; next }
+        started && NF >= 5 {
+            gsub(/"/, "", $1)
+            if ($column["error_occurred"] == "true") { printf "| %s | skipped: %s | | | | | |\n", $1, $column["error_message"]; next }
+            printf "| %s | %s | %s | %s | %s | %s | %.2f |\n", $1, $2, cell("qt_lookup_ms"), cell("lumora_lookup_ms"),
+                cell("qt_ms"), cell("lumora_ms"), $column["lumora_per_qt"]
+        }'
+}
+
+icons_at_start() {
+    echo "### Themed icons at the start of an application, Lumora against Qt"
+    echo
+    echo "\`bench_iconstart\`, both variants started alternately in one run, medians of the"
+    echo "CPU time. \`hundred_icons/breeze\`: \`bench/iconapp\` asks for a hundred themed"
+    echo "icons (93 of them in breeze or hicolor), each made, asked whether it exists"
+    echo "(lookups) and drawn at 22 px (all), through Qt's own icon loader"
+    echo "(\`QIcon::fromTheme\`, theme set with \`QIcon::setThemeName\`) and through Lumora's"
+    echo "icon engine, on the same breeze. \`designer_start\`: Qt Designer"
+    echo "(\`/usr/lib/qt6/bin/designer\`, where installed) on the offscreen platform, CPU time"
+    echo "of its first 4 seconds without a platform theme (Qt's column; the lookups"
+    echo "column is empty) and with \`QT_QPA_PLATFORMTHEME=lumora\` under an empty"
+    echo "configuration. Target: Lumora / Qt at most 1.05."
+    echo
+    iconstart_table dbus-run-session -- "$bin/bench_iconstart"
     echo
 }
 

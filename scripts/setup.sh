@@ -11,6 +11,7 @@ packages=(
     qml6-module-qtquick-window qml6-module-qtqml-workerscript
     dbus dbus-bin
     breeze-icon-theme fonts-dejavu-core
+    gtk-update-icon-cache  # the tests write icon theme caches as GTK does
     xvfb xauth
     qt6-gtk-platformtheme  # the GTK dialogs that the dialog theme "gtk3" gives
     libbenchmark-dev

@@ -44,12 +44,12 @@ QFont unixThemeFont(const QGenericUnixTheme &theme, QPlatformTheme::Font type)
     return font ? *font : QFont();
 }
 
-// The handle of a library the process has already loaded, found by its file
-// name among the loaded objects; null when it is not loaded. Unlike a bare
+// The path of a library the process has already loaded, found by its file
+// name among the loaded objects; empty when it is not loaded. Unlike a bare
 // dlopen(RTLD_NOLOAD) of the name, this never searches the library path: in
 // a widget application, where Qt Quick is not loaded, that search costs dozens
 // of failed opens at every start.
-void *loadedLibrary(const char *fileName)
+std::string loadedLibraryPath(const char *fileName)
 {
     struct Search {
         const char *fileName;
@@ -66,7 +66,20 @@ void *loadedLibrary(const char *fileName)
             return 1;
         },
         &search);
-    return search.path.empty() ? nullptr : dlopen(search.path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    return search.path;
+}
+
+bool isLoaded(const char *fileName)
+{
+    return !loadedLibraryPath(fileName).empty();
+}
+
+// A handle of a library the process has already loaded (for dlsym; the
+// caller closes it), or null when it is not loaded.
+void *loadedLibrary(const char *fileName)
+{
+    const std::string path = loadedLibraryPath(fileName);
+    return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
 }
 
 // The plug-in does not link Qt Quick Controls: a widget application must not
@@ -86,8 +99,7 @@ bool setQuickStyle(const QString &name)
         dlclose(controls);
         return setStyle != nullptr;
     }
-    if (void *qml = loadedLibrary("libQt6Qml.so.6")) {
-        dlclose(qml);
+    if (isLoaded("libQt6Qml.so.6")) {
         qputenv("QT_QUICK_CONTROLS_STYLE", name.toLocal8Bit());
         return true;
     }
@@ -188,7 +200,7 @@ PlatformTheme::PlatformTheme()
             if (setQuickStyle(styleName))
                 qCDebug(logPlatformTheme) << "Loading QtQuick style:" << styleName;
         }
-        if (loadedLibrary("libQt6Qml.so.6"))
+        if (isLoaded("libQt6Qml.so.6"))
             followSchemeInQuickStyles();
     }
 
@@ -243,7 +255,7 @@ void PlatformTheme::applySettings()
         if (!qobject_cast<QApplication *>(app)) {
             // Qt Quick takes palette, fonts and (Qt 6.5 and later) the color
             // scheme anew from the theme-change notification.
-            if (loadedLibrary("libQt6Quick.so.6"))
+            if (isLoaded("libQt6Quick.so.6"))
                 QWindowSystemInterface::handleThemeChange();
             return;
         }

@@ -7,17 +7,25 @@
 #include "iconloader.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QDynamicPropertyChangeEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMdiArea>
 #include <QMimeDatabase>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+#include <QWindow>
+
+#include <private/qapplication_p.h>
+#include <private/qdockwidget_p.h>
 
 #include <cstring>
 #include <memory>
@@ -174,6 +182,69 @@ bool isOwnKey(const QString &dialogTheme)
     return pluginKey(dialogTheme) == ownKey;
 }
 
+// Whether the application draws its widgets with this style, itself or
+// wrapped by the application's style sheet.
+bool widgetStyleIsOwn()
+{
+    const QStyle *style = QApplication::style();
+    if (style->inherits("QStyleSheetStyle"))
+        style = style->findChild<QStyle *>(QString(), Qt::FindDirectChildrenOnly);
+    return style && style->objectName() == ownKey;
+}
+
+// The pictures a dialog button box gives its standard buttons when it makes
+// them, where the style wants icons on such buttons.
+QStyle::StandardPixmap standardButtonPixmap(QDialogButtonBox::StandardButton button)
+{
+    switch (button) {
+    case QDialogButtonBox::Ok: return QStyle::SP_DialogOkButton;
+    case QDialogButtonBox::Save: return QStyle::SP_DialogSaveButton;
+    case QDialogButtonBox::Open: return QStyle::SP_DialogOpenButton;
+    case QDialogButtonBox::Cancel: return QStyle::SP_DialogCancelButton;
+    case QDialogButtonBox::Close: return QStyle::SP_DialogCloseButton;
+    case QDialogButtonBox::Apply: return QStyle::SP_DialogApplyButton;
+    case QDialogButtonBox::Reset: return QStyle::SP_DialogResetButton;
+    case QDialogButtonBox::Help: return QStyle::SP_DialogHelpButton;
+    case QDialogButtonBox::Discard: return QStyle::SP_DialogDiscardButton;
+    case QDialogButtonBox::Yes: case QDialogButtonBox::YesToAll: return QStyle::SP_DialogYesButton;
+    case QDialogButtonBox::No: case QDialogButtonBox::NoToAll: return QStyle::SP_DialogNoButton;
+    case QDialogButtonBox::Abort: return QStyle::SP_DialogAbortButton;
+    case QDialogButtonBox::Retry: return QStyle::SP_DialogRetryButton;
+    case QDialogButtonBox::Ignore: return QStyle::SP_DialogIgnoreButton;
+    case QDialogButtonBox::RestoreDefaults: return QStyle::SP_RestoreDefaultsButton;
+    case QDialogButtonBox::SaveAll: return QStyle::SP_DialogSaveAllButton;
+    default: return QStyle::SP_CustomBase;
+    }
+}
+
+// After a change of style, the standard buttons get the pictures (or none)
+// that the new style gives them.
+void renewStandardButtonIcons(QDialogButtonBox *box)
+{
+    const QStyle *style = box->style();
+    const bool withIcons = style->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, box);
+    const QList<QAbstractButton *> buttons = box->buttons();
+    for (QAbstractButton *button : buttons) {
+        const QStyle::StandardPixmap pixmap = standardButtonPixmap(box->standardButton(button));
+        if (pixmap != QStyle::SP_CustomBase)
+            button->setIcon(withIcons ? style->standardIcon(pixmap, nullptr, box) : QIcon());
+    }
+}
+
+// A style sheet's palette(...) colors and its fonts are worked out once, when
+// the sheet is set: setting it again works them out from the new palette and
+// fonts.
+void renewStyleSheets(const QWidgetList &widgets)
+{
+    auto *app = static_cast<QApplication *>(QCoreApplication::instance());
+    if (!app->styleSheet().isEmpty())
+        app->setStyleSheet(app->styleSheet());
+    for (QWidget *widget : widgets) {
+        if (!widget->styleSheet().isEmpty())
+            widget->setStyleSheet(widget->styleSheet());
+    }
+}
+
 } // namespace
 
 const QLoggingCategory &logPlatformTheme()
@@ -265,17 +336,48 @@ void PlatformTheme::applySettings()
             IconLoader::global()->newIconLoader();
         }
 
-        QWindowSystemInterface::handleThemeChange();
+        // Delivered at once, so that everything below sees the new palette.
+        const QBrush previousDark = QGuiApplication::palette().brush(QPalette::Dark);
+        QWindowSystemInterface::handleThemeChange<QWindowSystemInterface::SynchronousDelivery>();
+        // Qt gives menus, dock titles, headers, ... fonts of their own from
+        // the theme at start; setFont() makes every widget take them anew.
+        QApplicationPrivate::initializeWidgetFontHash();
         QApplication::setFont(systemFont);
 
+        const bool styleChanged = config->style != appliedStyle && widgetStyleIsOwn();
+        if (styleChanged)
+            QApplication::setStyle(QStyleFactory::create(ownKey));
+
+        // Qt Quick in widgets (QQuickWidget) draws through a window no widget
+        // event reaches.
+        for (QWindow *window : QGuiApplication::allWindows()) {
+            if (window->inherits("QQuickWindow") && !window->handle()) {
+                for (QEvent::Type type : { QEvent::ApplicationPaletteChange, QEvent::ApplicationFontChange }) {
+                    QEvent event(type);
+                    QCoreApplication::sendEvent(window, &event);
+                }
+            }
+        }
+
         const QWidgetList widgets = QApplication::allWidgets();
+        renewStyleSheets(widgets);
         for (QWidget *widget : widgets) {
+            if (auto *area = qobject_cast<QMdiArea *>(widget)) {
+                // The area takes its background from the palette once, when it is made.
+                if (area->background() == previousDark)
+                    area->setBackground(QApplication::palette(area).brush(QPalette::Dark));
+            }
+            if (auto *box = qobject_cast<QDialogButtonBox *>(widget); box && styleChanged)
+                renewStandardButtonIcons(box);
+            if (auto *dock = qobject_cast<QDockWidget *>(widget)) {
+                // Likewise a dock widget its title's font.
+                static_cast<QDockWidgetPrivate *>(QWidgetPrivate::get(dock))->font
+                    = QApplication::font("QDockWidgetTitle");
+                dock->updateGeometry();
+            }
             QCoreApplication::postEvent(widget, new QEvent(QEvent::ThemeChange));
             widget->update();
         }
-
-        if (config->style != appliedStyle && QApplication::style()->objectName() == ownKey)
-            QApplication::setStyle(QStyleFactory::create(ownKey));
     }
 
     appliedStyle = config->style;

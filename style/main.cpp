@@ -1,6 +1,7 @@
 #include "proxystyle.h"
 
 #include <QStylePlugin>
+#include <private/qguiapplication_p.h>
 
 class StylePlugin : public QStylePlugin {
     Q_OBJECT
@@ -9,9 +10,15 @@ class StylePlugin : public QStylePlugin {
 public:
     QStyle *create(const QString &key) override
     {
-        if (key == QLatin1String("lumora"))
-            return new ProxyStyle;
-        return nullptr;
+        if (key != QLatin1String("lumora"))
+            return nullptr;
+        // Qt Quick Controls take "-style lumora" and QT_STYLE_OVERRIDE=lumora
+        // for the name of a Qt Quick style, find none, and load no QML that
+        // uses them. The override has done its work once it chose this
+        // style: without it Qt Quick takes its style as it otherwise would.
+        if (QGuiApplicationPrivate::styleOverride.compare(key, Qt::CaseInsensitive) == 0)
+            QGuiApplicationPrivate::styleOverride.clear();
+        return new ProxyStyle;
     }
 };
 

@@ -51,6 +51,37 @@ private:
     QProcess daemon;
 };
 
+// An X server of its own (Xvfb), for the lifetime of the object: for tests
+// whose applications need a real display.
+class VirtualXServer {
+public:
+    explicit VirtualXServer(const QString &screen = QStringLiteral("1600x1000x24"))
+    {
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start(QStringLiteral("Xvfb"),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-screen"), QStringLiteral("0"), screen });
+        const QDeadlineTimer deadline(20000);
+        while (server.waitForStarted(10000) && !server.canReadLine() && !deadline.hasExpired())
+            server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        if (server.canReadLine())
+            display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+    }
+    ~VirtualXServer()
+    {
+        server.terminate();
+        if (!server.waitForFinished(10000))
+            server.kill();
+        server.waitForFinished(10000);
+    }
+    bool isValid() const { return !display.isEmpty(); }
+
+    QString display; // ":N"
+
+private:
+    QProcess server;
+};
+
 inline bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);

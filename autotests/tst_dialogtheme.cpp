@@ -226,15 +226,8 @@ private Q_SLOTS:
     {
         QVERIFY2(QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platformthemes/libqgtk3.so"_s),
             "Qt's GTK platform theme must be installed (scripts/setup.sh)");
-        QProcess xserver;
-        xserver.start(u"Xvfb"_s, { u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s });
-        QVERIFY2(xserver.waitForStarted(), "Xvfb must be installed (scripts/setup.sh)");
-        QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 20000);
-        const QString display = u":"_s + QString::fromLatin1(xserver.readLine().trimmed());
-        const auto stopServer = qScopeGuard([&xserver] {
-            xserver.terminate();
-            xserver.waitForFinished();
-        });
+        const VirtualXServer xserver(u"640x480x24"_s);
+        QVERIFY2(xserver.isValid(), "Xvfb must be installed (scripts/setup.sh)");
 
         const QString dark = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraDark.colors");
         const QString light = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraLight.colors");
@@ -242,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(sandbox->writeConfig({ { u"misc.dialogTheme"_s, gtk3 }, { u"theme.colorScheme"_s, dark } }));
         QProcessEnvironment env = environment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        env.insert(u"DISPLAY"_s, display);
+        env.insert(u"DISPLAY"_s, xserver.display);
         // GTK's accessibility bridge would look for a bus of its own; GDK's
         // probe of OpenGL, of no use to a dialog on Xvfb, leaves Mesa's
         // state behind in a module it unloads again.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -13,10 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QQuickWidget>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -57,14 +61,16 @@ GalleryWindow::GalleryWindow(QWidget *parent)
     columns->addWidget(createControls(tr("Disabled"), false));
 
     auto *right = new QVBoxLayout;
-    auto *tabs = new QTabWidget;
-    tabs->addTab(createItemViewPage(), themedIcon(this, "folder", QStyle::SP_DirIcon), tr("Files"));
+    m_pages = new QTabWidget;
+    m_pages->addTab(createItemViewPage(), themedIcon(this, "folder", QStyle::SP_DirIcon), tr("Files"));
     auto *notes = new QPlainTextEdit;
     notes->setPlaceholderText(tr("Notes go here"));
-    tabs->addTab(notes, tr("Notes"));
-    tabs->addTab(new QWidget, tr("Disabled tab"));
-    tabs->setTabEnabled(2, false);
-    right->addWidget(tabs, 1);
+    m_pages->addTab(notes, tr("Notes"));
+    m_pages->addTab(createDocumentsPage(), tr("Documents"));
+    m_pages->addTab(createQuickPage(), tr("Qt Quick"));
+    const int disabled = m_pages->addTab(new QWidget, tr("Disabled tab"));
+    m_pages->setTabEnabled(disabled, false);
+    right->addWidget(m_pages, 1);
 
     auto *buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply | QDialogButtonBox::Help);
@@ -75,6 +81,7 @@ GalleryWindow::GalleryWindow(QWidget *parent)
     columns->addLayout(right, 1);
 
     setCentralWidget(central);
+    createDetailsDock();
     statusBar()->showMessage(tr("Ready"));
     updateActivationHint();
 }
@@ -264,6 +271,66 @@ QWidget *GalleryWindow::createItemViewPage()
     connect(m_itemView, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &pos) { m_contextMenu->popup(m_itemView->viewport()->mapToGlobal(pos)); });
     return page;
+}
+
+// Several documents in one area, as editors and designers show them.
+QWidget *GalleryWindow::createDocumentsPage()
+{
+    auto *area = new QMdiArea;
+    QPoint position(10, 10);
+    for (const QString &title : { tr("report.odt"), tr("notes.txt") }) {
+        auto *text = new QPlainTextEdit(tr("The text of %1.").arg(title));
+        QMdiSubWindow *window = area->addSubWindow(text);
+        window->setWindowTitle(title);
+        // Placed by hand, with the area's background around them.
+        window->setGeometry(QRect(position, QSize(260, 140)));
+        position += QPoint(60, 60);
+    }
+    return area;
+}
+
+// Qt Quick Controls in a widget window, in the Qt Quick Controls style the
+// application runs with. Made when first shown: the other pages need no QML.
+QWidget *GalleryWindow::createQuickPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_pages, &QTabWidget::currentChanged, page, [this, page, layout] {
+        if (m_pages->currentWidget() != page || layout->count() > 0)
+            return;
+        auto *view = new QQuickWidget;
+        view->setResizeMode(QQuickWidget::SizeRootObjectToView);
+        view->setSource(QUrl(QStringLiteral("qrc:/gallery/QuickPage.qml")));
+        layout->addWidget(view);
+    });
+    return page;
+}
+
+// A side panel whose look comes from a style sheet that names palette roles,
+// as many applications style their own panels.
+void GalleryWindow::createDetailsDock()
+{
+    auto *dock = new QDockWidget(tr("Details"), this);
+    dock->setObjectName(QStringLiteral("details"));
+    auto *panel = new QWidget;
+    auto *layout = new QVBoxLayout(panel);
+    auto *filter = new QLineEdit;
+    filter->setPlaceholderText(tr("Filter"));
+    filter->setClearButtonEnabled(true);
+    layout->addWidget(filter);
+    auto *banner = new QLabel(tr("Styled with palette roles"));
+    banner->setObjectName(QStringLiteral("banner"));
+    banner->setStyleSheet(QStringLiteral("QLabel#banner { background: palette(alternate-base); color: palette(link);"
+                                         " border: 1px solid palette(mid); padding: 6px; }"));
+    layout->addWidget(banner);
+    auto *styled = new QPushButton(tr("Styled button"));
+    styled->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color: palette(highlighted-text);"
+                                         " border: none; padding: 4px 10px; }"));
+    layout->addWidget(styled);
+    layout->addStretch(1);
+    dock->setWidget(panel);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
 }
 
 void GalleryWindow::updateActivationHint()

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QMenu;
+class QTabWidget;
 class QTreeWidget;
 
 // One window with a sample of every common widget, enabled and disabled,
@@ -18,6 +19,8 @@ public:
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *contextMenu() const { return m_contextMenu; }
     QTreeWidget *itemView() const { return m_itemView; }
+    // The pages on the right: files, notes, documents, Qt Quick, a disabled one.
+    QTabWidget *pages() const { return m_pages; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -26,11 +29,15 @@ private:
     void createActions();
     QWidget *createControls(const QString &title, bool enabled);
     QWidget *createItemViewPage();
+    QWidget *createDocumentsPage();
+    QWidget *createQuickPage();
+    void createDetailsDock();
     void updateActivationHint();
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_contextMenu = nullptr;
     QTreeWidget *m_itemView = nullptr;
+    QTabWidget *m_pages = nullptr;
     QLabel *m_activationHint = nullptr;
     QLabel *m_activatedLabel = nullptr;
 };

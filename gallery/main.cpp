@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -83,6 +84,9 @@ int main(int argc, char *argv[])
     if (!hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The Qt Quick page draws in software, so that it shows the same on every
+    // platform, the offscreen one included.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lumora-gallery"));
 

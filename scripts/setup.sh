@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-svg-dev
     qt6-qpa-plugins libqt6svg6 zlib1g-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
-    qml6-module-qtquick-window qml6-module-qtqml-workerscript
+    qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-layouts
     dbus dbus-bin
     breeze-icon-theme fonts-dejavu-core
     gtk-update-icon-cache  # the tests write icon theme caches as GTK does

@@ -192,6 +192,15 @@ private:
     QProcess portal;
 };
 
+QVariant rgbTuple(double r, double g, double b)
+{
+    QDBusArgument tuple;
+    tuple.beginStructure();
+    tuple << r << g << b;
+    tuple.endStructure();
+    return QVariant::fromValue(tuple);
+}
+
 QVariant intTuple(int r, int g, int b)
 {
     QDBusArgument tuple;
@@ -220,6 +229,7 @@ private Q_SLOTS:
     void portalStoppedAndRestarted();
     void unusableValues_data();
     void unusableValues();
+    void accentAndHighContrast();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     void applicationAsksForLightOrDark();
 #endif
@@ -549,6 +559,75 @@ void TestPortal::unusableValues()
     // A color-scheme of no use at start leaves no preference.
     const char *atStart = key == u"color-scheme"_s ? "no preference" : "prefer light";
     FINISH_CLEANLY(*app->child, QStringList({ fullLine, startLine(atStart), fullLine, changedLine("prefer dark") }));
+}
+
+// The desktop's accent color baked into the scheme in use, and its high
+// contrast choosing the high-contrast scheme, each change with one pass; an
+// accent color in the file wins over the desktop's.
+void TestPortal::accentAndHighContrast()
+{
+    const QString highContrast = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraHighContrast.colors");
+    writeConfig({ { u"theme.accentColor"_s, u"auto"_s }, { u"theme.colorSchemeHighContrast"_s, highContrast } });
+    QDBusConnection bus = QDBusConnection::connectToBus(sandbox->bus.address, u"own-portal"_s);
+    const auto disconnect = qScopeGuard([&bus] {
+        bus = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(u"own-portal"_s);
+    });
+    OwnPortal portal;
+    portal.values = { { u"color-scheme"_s, uint(1) }, { u"accent-color"_s, rgbTuple(0.9, 0.2, 0.3) },
+        { u"contrast"_s, uint(0) } };
+    QVERIFY(bus.registerVirtualObject(portalPath, &portal));
+    QVERIFY(bus.registerService(portalService));
+    const QColor accent(QColor::fromRgbF(0.9f, 0.2f, 0.3f).rgb());
+    const auto expect = [](App &app, const QString &scheme, const QColor &accentColor) {
+        const QJsonObject &report = app.applied.constLast();
+        for (const char *role : { "Window", "Highlight", "HighlightedText", "Link" }) {
+            if (paletteColor(report, role) != referenceColor(scheme, role, accentColor))
+                return u"%1 is %2, not %3"_s.arg(QLatin1String(role), paletteColor(report, role),
+                    referenceColor(scheme, role, accentColor));
+        }
+        return QString();
+    };
+
+    auto app = startApp(sandbox->environment());
+    QVERIFY(waitForStart(*app));
+    QCOMPARE(expect(*app, dark, accent), QString());
+    QVERIFY(referenceColor(dark, "Highlight", accent) != referenceColor(dark, "Highlight"));
+
+    QList<qsizetype> before = passCounts({ app.get() });
+    OwnPortal::send(bus, u"contrast"_s, uint(1));
+    VERIFY_ONE_PASS({ app.get() }, before);
+    QCOMPARE(expect(*app, highContrast, accent), QString());
+
+    // Out of the range 0 to 1: no accent color.
+    before = passCounts({ app.get() });
+    OwnPortal::send(bus, u"accent-color"_s, rgbTuple(-1, -1, -1));
+    VERIFY_ONE_PASS({ app.get() }, before);
+    QCOMPARE(expect(*app, highContrast, QColor()), QString());
+
+    before = passCounts({ app.get() });
+    OwnPortal::send(bus, u"contrast"_s, uint(0));
+    VERIFY_ONE_PASS({ app.get() }, before);
+    QCOMPARE(expect(*app, dark, QColor()), QString());
+
+    // The file's accent color, whatever the desktop's.
+    const QColor orange(0xff, 0x88, 0x00);
+    before = passCounts({ app.get() });
+    writeConfig({ { u"theme.accentColor"_s, orange.name() }, { u"theme.colorSchemeHighContrast"_s, highContrast } });
+    VERIFY_ONE_PASS({ app.get() }, before);
+    QCOMPARE(expect(*app, dark, orange), QString());
+    before = passCounts({ app.get() });
+    OwnPortal::send(bus, u"accent-color"_s, rgbTuple(0.1, 0.8, 0.1));
+    QTest::qWait(quietPeriod);
+    QCOMPARE(passCounts({ app.get() }), before);
+
+    FINISH_CLEANLY(*app->child,
+        QStringList({ u"lumora.portal: Settings portal: color-scheme prefer dark, accent-color %1, contrast normal"_s.arg(
+                          accent.name()),
+            u"lumora.portal: Settings portal: contrast changed to high"_s,
+            u"lumora.portal: Settings portal: accent-color changed to none"_s,
+            u"lumora.portal: Settings portal: contrast changed to normal"_s,
+            u"lumora.portal: Settings portal: accent-color changed to #1acc1a"_s }));
 }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)

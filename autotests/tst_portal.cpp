@@ -12,6 +12,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -124,6 +126,10 @@ public:
         env.insert(u"NO_AT_BRIDGE"_s, u"1"_s);
         env.insert(u"GTK_A11Y"_s, u"none"_s);
         env.insert(u"GDK_GL"_s, u"disable"_s);
+        // Newer portals choose their backends from portals.conf.
+        const QString portalsConf = env.value(u"XDG_CONFIG_HOME"_s) + u"/xdg-desktop-portal/portals.conf"_s;
+        QDir().mkpath(QFileInfo(portalsConf).absolutePath());
+        writeFile(portalsConf, "[preferred]\ndefault=gtk\n");
         daemon.setProcessEnvironment(env);
         daemon.setStandardErrorFile(QProcess::nullDevice());
         daemon.start(u"dbus-daemon"_s, { u"--session"_s, u"--nofork"_s, u"--print-address=1"_s });
@@ -175,9 +181,13 @@ public:
     // As a user sets it: default, prefer-dark or prefer-light.
     bool setColorScheme(const QString &value)
     {
+        return gsettings(u"org.gnome.desktop.interface"_s, u"color-scheme"_s, value);
+    }
+    bool gsettings(const QString &schema, const QString &key, const QString &value)
+    {
         QProcess gsettings;
         gsettings.setProcessEnvironment(env);
-        gsettings.start(u"gsettings"_s, { u"set"_s, u"org.gnome.desktop.interface"_s, u"color-scheme"_s, value });
+        gsettings.start(u"gsettings"_s, { u"set"_s, schema, key, value });
         return gsettings.waitForFinished(30000) && gsettings.exitStatus() == QProcess::NormalExit
             && gsettings.exitCode() == 0;
     }
@@ -230,6 +240,7 @@ private Q_SLOTS:
     void unusableValues_data();
     void unusableValues();
     void accentAndHighContrast();
+    void highContrastFromTheDesktop();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     void applicationAsksForLightOrDark();
 #endif
@@ -628,6 +639,43 @@ void TestPortal::accentAndHighContrast()
             u"lumora.portal: Settings portal: accent-color changed to none"_s,
             u"lumora.portal: Settings portal: contrast changed to normal"_s,
             u"lumora.portal: Settings portal: accent-color changed to #1acc1a"_s }));
+}
+
+// GNOME's high-contrast switch through the real portal, where its GTK
+// backend gives the portal's contrast setting (Debian 13 and later).
+void TestPortal::highContrastFromTheDesktop()
+{
+    const QString highContrast = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraHighContrast.colors");
+    writeConfig({ { u"theme.colorSchemeHighContrast"_s, highContrast } });
+    Desktop desktop(sandbox->environment());
+    QVERIFY(desktop.isValid());
+    QVERIFY(desktop.startPortal());
+    const QDBusMessage all = desktop.readAll();
+    QMap<QString, QVariantMap> settings;
+    if (all.type() == QDBusMessage::ReplyMessage && !all.arguments().isEmpty())
+        all.arguments().constFirst().value<QDBusArgument>() >> settings;
+    if (!settings.value(appearance).contains(u"contrast"_s))
+        QSKIP("this xdg-desktop-portal-gtk gives no contrast setting (Debian 12's gives only color-scheme)");
+    auto app = startApp(desktop.env);
+    QVERIFY(waitForStart(*app));
+    QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
+
+    QList<qsizetype> before = passCounts({ app.get() });
+    QVERIFY(desktop.gsettings(u"org.gnome.desktop.a11y.interface"_s, u"high-contrast"_s, u"true"_s));
+    VERIFY_ONE_PASS({ app.get() }, before);
+    QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(highContrast, "Window"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+    QCOMPARE(app->request("contrast").value(u"contrast"_s).toString(), u"HighContrast"_s);
+#endif
+
+    before = passCounts({ app.get() });
+    QVERIFY(desktop.gsettings(u"org.gnome.desktop.a11y.interface"_s, u"high-contrast"_s, u"false"_s));
+    VERIFY_ONE_PASS({ app.get() }, before);
+    QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
+
+    FINISH_CLEANLY(*app->child,
+        QStringList({ startLine("no preference"), u"lumora.portal: Settings portal: contrast changed to high"_s,
+            u"lumora.portal: Settings portal: contrast changed to normal"_s }));
 }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)

@@ -14,6 +14,7 @@
 //   state             the state below
 //   setprop VALUE     sets the application property KDE_COLOR_SCHEME_PATH
 //   colorscheme Light|Dark|Unknown  QStyleHints::setColorScheme (Qt 6.8 and later)
+//   contrast          QAccessibilityHints::contrastPreference (Qt 6.10 and later)
 //   unsetprop         removes it
 //   dialogs           asks the theme both dialog questions for every dialog type
 //   icon NAME SIZE    paints QIcon::fromTheme(NAME), made on first use and kept
@@ -29,6 +30,9 @@
 #include "report.h"
 
 #include <QApplication>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+#include <QAccessibilityHints>
+#endif
 #include <QDebug>
 #include <QDynamicPropertyChangeEvent>
 #include <QFile>
@@ -400,6 +404,12 @@ public:
             QCoreApplication::instance()->setProperty(schemeProperty, QVariant());
             QCoreApplication::sendPostedEvents();
             reply = state();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+        } else if (line == "contrast") {
+            const bool high = QGuiApplication::styleHints()->accessibility()->contrastPreference()
+                == Qt::ContrastPreference::HighContrast;
+            reply.insert(QStringLiteral("contrast"), high ? QStringLiteral("HighContrast") : QStringLiteral("NoPreference"));
+#endif
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         } else if (line.startsWith("colorscheme ")) {
             const QByteArray name = line.mid(12);

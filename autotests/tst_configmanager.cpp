@@ -116,6 +116,9 @@ private Q_SLOTS:
 
         QTest::newRow("full-file") << QByteArray(R"({
             "theme": {"colorScheme": "/s/A.colors", "iconTheme": "breeze", "style": "Windows", "quickStyle": "Basic",
+                      "appearance": "dark", "colorSchemeLight": "/s/L.colors", "colorSchemeDark": "~/D.colors",
+                      "colorSchemeHighContrast": "/s/H.colors", "iconThemeLight": "breeze",
+                      "iconThemeDark": "breeze-dark", "accentColor": "steelblue",
                       "fontFixed": {"family": "DejaVu Sans Mono", "size": 10, "weight": 700},
                       "font": {"family": "DejaVu Sans", "size": 12, "weight": 400}},
             "misc": {"singleClickActivate": false, "menusHaveIcons": false, "shortcutsForContextMenus": false,
@@ -132,8 +135,17 @@ private Q_SLOTS:
                                                {"misc.mouseDoubleClickInterval", 250}, {"misc.toolButtonStyle", 2},
                                                {"misc.dialogButtonBoxLayout", 2}, {"misc.keyboardScheme", 3},
                                                {"misc.uiEffects", 6}, {"misc.wheelScrollLines", 5},
-                                               {"misc.dialogTheme", "gtk3"}}
+                                               {"misc.dialogTheme", "gtk3"}, {"theme.appearance", "dark"},
+                                               {"theme.colorSchemeLight", "/s/L.colors"},
+                                               {"theme.colorSchemeDark", "/home/u/D.colors"},
+                                               {"theme.colorSchemeHighContrast", "/s/H.colors"},
+                                               {"theme.iconThemeLight", "breeze"}, {"theme.iconThemeDark", "breeze-dark"},
+                                               {"theme.accentColor", "steelblue"}}
                                    << QStringList();
+        QTest::newRow("appearance-unknown-word")
+            << QByteArray("{\"theme\": {\"appearance\": \"night\"}}") << ValueMap{{"theme.appearance", "auto"}}
+            << QStringList{prefixed(QStringLiteral("Config: \"theme.appearance\" takes one of \"auto, light, dark\" "
+                                                   "but got \"night\" - using default: \"auto\""))};
         QTest::newRow("empty-object-all-defaults")
             << QByteArray("{}") << ValueMap()
             << QStringList{prefixed(R"(Config: key missing or null for "theme.colorScheme" - using default: "")"),

@@ -48,7 +48,10 @@ private Q_SLOTS:
         "style": "fusion",
         "quickStyle": "Basic",
         "fontFixed": {"family": "monospace", "size": 10, "weight": 400},
-        "font": {"family": "DejaVu Sans", "size": 10.0, "weight": -1}
+        "font": {"family": "DejaVu Sans", "size": 10.0, "weight": -1},
+        "appearance": "dark", "colorSchemeLight": "%DATA%/color-schemes/Test.colors",
+        "colorSchemeDark": "%DATA%/color-schemes/Test.colors", "colorSchemeHighContrast": "",
+        "iconThemeLight": "TestIcons", "iconThemeDark": "TestIcons", "accentColor": "auto"
     },
     "misc": {
         "singleClickActivate": false, "menusHaveIcons": 1, "shortcutsForContextMenus": 0,
@@ -178,6 +181,25 @@ private Q_SLOTS:
                    "is used\n"
                    "  \"misc\": {\"menusHaveIcons\": \"yes\"}\n"
                    "                             ^\n"
+                   "%FILE%: 3 errors, 0 warnings\n")
+            << 1;
+
+        QTest::newRow("light-and-dark-words-and-colors")
+            << QByteArray("{\"theme\": {\"appearance\": \"night\", \"accentColor\": \"bluish\",\n"
+                          "  \"colorSchemeDark\": \"%DATA%/color-schemes/Empty.colors\"}}\n")
+            << QStringLiteral(
+                   "%FILE%:1:26: error: \"theme.appearance\" takes \"auto\", \"light\" or \"dark\", not \"night\"; the "
+                   "default \"auto\" is used\n"
+                   "{\"theme\": {\"appearance\": \"night\", \"accentColor\": \"bluish\",\n"
+                   "                         ^\n"
+                   "%FILE%:1:50: error: \"theme.accentColor\" takes a color such as \"#3daee9\", \"auto\" or \"\", not "
+                   "\"bluish\"; the scheme's own colors are used\n"
+                   "{\"theme\": {\"appearance\": \"night\", \"accentColor\": \"bluish\",\n"
+                   "                                                 ^\n"
+                   "%FILE%:2:22: error: color scheme file \"%DATA%/color-schemes/Empty.colors\" has no color groups "
+                   "([Colors:Window], ...); the default palette is used\n"
+                   "  \"colorSchemeDark\": \"%DATA%/color-schemes/Empty.colors\"}}\n"
+                   "                     ^\n"
                    "%FILE%: 3 errors, 0 warnings\n")
             << 1;
 

@@ -104,6 +104,9 @@ private Q_SLOTS:
                                                 QString::fromUtf8("Stil \xe6\x97\xa5\xe6\x9c\xac") }
                                          << QByteArray(
                                                 "{\"theme\": {\"quickStyle\": \"Stil \xe6\x97\xa5\xe6\x9c\xac\"}}");
+        QTest::newRow("appearance-word") << QByteArray("{\"theme\": {\"appearance\": \"auto\"}}")
+                                         << QStringList { "theme.appearance", "dark" }
+                                         << QByteArray("{\"theme\": {\"appearance\": \"dark\"}}");
         QTest::newRow("switch-words") << QByteArray("{\"misc\": {\"menusHaveIcons\": true}}")
                                       << QStringList { "misc.menusHaveIcons", "off" }
                                       << QByteArray("{\"misc\": {\"menusHaveIcons\": false}}");
@@ -243,6 +246,13 @@ private Q_SLOTS:
             << 1;
         QTest::newRow("not-a-switch") << valid << QStringList { "set", "misc.menusHaveIcons", "maybe" }
                                       << QStringLiteral("misc.menusHaveIcons takes true or false, not 'maybe'") << 1;
+        QTest::newRow("appearance-unknown-word")
+            << valid << QStringList { "set", "theme.appearance", "night" }
+            << QStringLiteral("theme.appearance takes \"auto\", \"light\" or \"dark\", not 'night'") << 1;
+        QTest::newRow("accent-no-color") << valid << QStringList { "set", "theme.accentColor", "bluish" }
+                                         << QStringLiteral("theme.accentColor takes a color such as #3daee9, auto or an "
+                                                           "empty string, not 'bluish'")
+                                         << 1;
         QTest::newRow("style-lumora") << valid << QStringList { "set", "theme.style", "Lumora" }
                                       << QStringLiteral("theme.style cannot name Lumora itself") << 1;
         QTest::newRow("dialog-theme-lumora-with-argument")

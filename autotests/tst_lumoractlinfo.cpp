@@ -151,7 +151,16 @@ private Q_SLOTS:
                                "to fix)"));
             output.remove(1, 2);
         }
-        QCOMPARE(output.size(), 5);
+        QCOMPARE(output.size(), 10);
+        // Light or dark as applications started now take it: the bus has no
+        // settings portal.
+        QCOMPARE(output.mid(2, 5),
+            QStringList({ QStringLiteral("Light or dark:          light (no settings portal on the session bus)"),
+                QStringLiteral("Settings portal:        none on the session bus"),
+                QStringLiteral("Color scheme in force:  none (Qt's palette)"),
+                QStringLiteral("Icon theme in force:    none"),
+                QStringLiteral("Accent color:           none (the scheme's own colors)") }));
+        output.remove(2, 5);
         QCOMPARE(output.at(0),
             withConfig ? QStringLiteral("Configuration file:     ") + file
                        : QStringLiteral("Configuration file:     none (every setting has its default; "

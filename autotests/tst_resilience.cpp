@@ -77,6 +77,13 @@ QVariantMap fullConfig(const QVariant &fontSize, const QVariant &cursorFlashTime
         { QStringLiteral("misc.uiEffects"), 0 },
         { QStringLiteral("misc.wheelScrollLines"), 3 },
         { QStringLiteral("misc.dialogTheme"), QString() },
+        { QStringLiteral("theme.appearance"), QStringLiteral("auto") },
+        { QStringLiteral("theme.colorSchemeLight"), QString() },
+        { QStringLiteral("theme.colorSchemeDark"), QString() },
+        { QStringLiteral("theme.colorSchemeHighContrast"), QString() },
+        { QStringLiteral("theme.iconThemeLight"), QString() },
+        { QStringLiteral("theme.iconThemeDark"), QString() },
+        { QStringLiteral("theme.accentColor"), QString() },
     };
 }
 

@@ -3,6 +3,8 @@
 //
 //   bench_live edit N EDITS       time from the write of the file to each application's
 //                                 settings pass, N applications, EDITS edits
+//   bench_live portal N CHANGES   time from the settings portal's SettingChanged signal
+//                                 (light to dark and back) to each application's pass
 //   bench_live takeover N ROUNDS  time from SIGKILL of the owner to a new owner watching
 //                                 the file, with N followers, ROUNDS kills
 //
@@ -11,6 +13,7 @@
 // D-Bus" carries the time in its message pattern; dbus-monitor reports when
 // the bus dropped the name.
 
+#include "ownportal.h"
 #include "themetesthelpers.h"
 
 #include <QCoreApplication>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -106,6 +110,14 @@ public:
         }
     }
 
+    bool writeLightAndDark()
+    {
+        const QString light = sandbox.path(QStringLiteral("schemes/Light.colors"));
+        writeFile(light, schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+        return sandbox.writeConfig(
+            { { QStringLiteral("theme.colorSchemeLight"), light }, { QStringLiteral("theme.colorSchemeDark"), scheme } });
+    }
+
     bool writeConfig(int fontSize)
     {
         return sandbox.writeConfig(
@@ -146,26 +158,21 @@ public:
     std::vector<Probe> probes;
 };
 
-int editToApplied(int count, int edits)
+// Makes each change (false: it could not be made), waits until it reached
+// every application, and prints the latencies from just before the change to
+// each application's pass, and the spread between the first and the last.
+int measureChanges(Session &session, int changes, int pauseMs, const std::function<bool(int)> &change)
 {
-    Session session(false);
-    session.start(count);
-    if (!session.waitUntilReady()) {
-        std::fprintf(stderr, "bench_live: the probes did not start\n");
-        return 1;
-    }
-    QTest::qWait(1000);
-
     std::vector<double> latencies;
     std::vector<double> spreads;
-    for (int edit = 0; edit < edits; ++edit) {
+    for (int index = 0; index < changes; ++index) {
         std::vector<qsizetype> before;
         for (Probe &probe : session.probes) {
             probe.read();
             before.push_back(probe.applied.size());
         }
-        const double written = millisecondsSinceEpoch();
-        if (!session.writeConfig(12 + edit % 8))
+        const double made = millisecondsSinceEpoch();
+        if (!change(index))
             return 1;
         const bool reached = QTest::qWaitFor(
             [&] {
@@ -178,35 +185,81 @@ int editToApplied(int count, int edits)
             },
             changeTimeout);
         if (!reached) {
-            std::fprintf(stderr, "bench_live: edit %d did not reach every application\n", edit);
+            std::fprintf(stderr, "bench_live: change %d did not reach every application\n", index);
             return 1;
         }
         double first = 0;
         double last = 0;
         for (size_t i = 0; i < session.probes.size(); ++i) {
             const double applied = session.probes[i].applied.at(before[i]);
-            latencies.push_back(applied - written);
+            latencies.push_back(applied - made);
             first = i == 0 ? applied : std::min(first, applied);
             last = i == 0 ? applied : std::max(last, applied);
         }
         spreads.push_back(last - first);
-        // Longer than the debounce: the next edit is a burst of its own.
-        QTest::qWait(600);
+        QTest::qWait(pauseMs);
     }
     for (Probe &probe : session.probes) {
         probe.read();
-        if (probe.applied.size() != edits + 1) {
-            std::fprintf(stderr, "bench_live: an application made %d passes for %d edits\n",
-                int(probe.applied.size() - 1), edits);
+        if (probe.applied.size() != changes + 1) {
+            std::fprintf(stderr, "bench_live: an application made %d passes for %d changes\n",
+                int(probe.applied.size() - 1), changes);
             return 1;
         }
     }
 
-    std::printf("| %d | %d | %zu | %s | %s | %s | %s | %s | %s |\n", count, edits, latencies.size(),
-        qPrintable(ms(percentile(latencies, 50))), qPrintable(ms(percentile(latencies, 99))),
+    std::printf("| %zu | %d | %zu | %s | %s | %s | %s | %s | %s |\n", session.probes.size(), changes,
+        latencies.size(), qPrintable(ms(percentile(latencies, 50))), qPrintable(ms(percentile(latencies, 99))),
         qPrintable(ms(percentile(latencies, 100))), qPrintable(ms(percentile(spreads, 50))),
         qPrintable(ms(percentile(spreads, 99))), qPrintable(ms(percentile(spreads, 100))));
     return 0;
+}
+
+int editToApplied(int count, int edits)
+{
+    Session session(false);
+    session.start(count);
+    if (!session.waitUntilReady()) {
+        std::fprintf(stderr, "bench_live: the probes did not start\n");
+        return 1;
+    }
+    QTest::qWait(1000);
+    // 600 ms: longer than the debounce, so the next edit is a burst of its own.
+    return measureChanges(session, edits, 600, [&](int edit) { return session.writeConfig(12 + edit % 8); });
+}
+
+// A portal of the benchmark's own sends each change, dark and light by
+// turns: its time is known to the microsecond, unlike the real portal's
+// relay of a dconf write.
+int portalToApplied(int count, int changes)
+{
+    Session session(false);
+    if (!session.writeLightAndDark())
+        return 1;
+    QDBusConnection bus = QDBusConnection::connectToBus(session.sandbox.bus.address, QStringLiteral("bench-portal"));
+    OwnPortal portal;
+    portal.values = { { QStringLiteral("color-scheme"), uint(2) } };
+    if (!bus.registerVirtualObject(OwnPortalNames::portalPath, &portal)
+        || !bus.registerService(OwnPortalNames::portalService)) {
+        std::fprintf(stderr, "bench_live: cannot offer a settings portal\n");
+        return 1;
+    }
+    session.start(count);
+    if (!session.waitUntilReady()) {
+        std::fprintf(stderr, "bench_live: the probes did not start\n");
+        return 1;
+    }
+    QTest::qWait(1000);
+    const int status = measureChanges(session, changes, 300, [&](int index) {
+        OwnPortal::send(bus, QStringLiteral("color-scheme"), uint(index % 2 == 0 ? 1 : 2));
+        return true;
+    });
+    for (Probe &probe : session.probes)
+        probe.child->finish();
+    session.probes.clear();
+    bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench-portal"));
+    return status;
 }
 
 // Times when the bus said the name changed hands, from dbus-monitor.
@@ -362,8 +415,10 @@ int main(int argc, char **argv)
     const int repeat = arguments.value(3).toInt();
     if (mode == QLatin1String("edit") && count > 0 && repeat > 0)
         return editToApplied(count, repeat);
+    if (mode == QLatin1String("portal") && count > 0 && repeat > 0)
+        return portalToApplied(count, repeat);
     if (mode == QLatin1String("takeover") && count > 0 && repeat > 0)
         return takeOver(count, repeat);
-    std::fprintf(stderr, "usage: bench_live edit N EDITS | bench_live takeover N ROUNDS\n");
+    std::fprintf(stderr, "usage: bench_live edit N EDITS | bench_live portal N CHANGES | bench_live takeover N ROUNDS\n");
     return 2;
 }

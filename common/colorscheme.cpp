@@ -1,5 +1,6 @@
 #include "colorscheme.h"
 
+#include "accent_p.h"
 #include "colorschemeconfig_p.h"
 #include "palettebuilder_p.h"
 
@@ -23,6 +24,7 @@ struct Scheme {
 struct LastScheme {
     QMutex mutex;
     Lumora::ColorSchemeSources sources;
+    QColor accent;
     Scheme scheme;
     bool valid = false;
 };
@@ -32,19 +34,22 @@ struct LastScheme {
 // not stay in memory for the life of the application.
 constexpr qsizetype maxKeptBytes = 256 * 1024;
 
-Scheme loadScheme(const QString &path)
+Scheme loadScheme(const QString &path, const QColor &accent)
 {
     static LastScheme last;
     Lumora::ColorSchemeSources sources = Lumora::readColorSchemeSources(path);
     {
         QMutexLocker lock(&last.mutex);
-        if (last.valid && last.sources == sources)
+        if (last.valid && last.sources == sources && last.accent == accent)
             return last.scheme;
     }
-    const Lumora::IniConfig config = Lumora::mergeColorSchemeSources(sources);
+    Lumora::IniConfig config = Lumora::mergeColorSchemeSources(sources);
+    if (accent.isValid())
+        Lumora::bakeAccent(config, accent);
     const Scheme scheme { Lumora::buildPalette(config), Lumora::buildStatusColors(config) };
     if (sources.totalSize() <= maxKeptBytes) {
         QMutexLocker lock(&last.mutex);
+        last.accent = accent;
         last.sources = std::move(sources);
         last.scheme = scheme;
         last.valid = true;
@@ -54,14 +59,14 @@ Scheme loadScheme(const QString &path)
 
 } // namespace
 
-QPalette loadColorScheme(const QString &path)
+QPalette loadColorScheme(const QString &path, const QColor &accent)
 {
-    return loadScheme(path).palette;
+    return loadScheme(path, accent).palette;
 }
 
-StatusColors loadStatusColors(const QString &path)
+StatusColors loadStatusColors(const QString &path, const QColor &accent)
 {
-    return loadScheme(path).statusColors;
+    return loadScheme(path, accent).statusColors;
 }
 
 } // namespace Style

@@ -13,7 +13,9 @@ namespace Style {
 // Reads the file on every call; a missing, unreadable or non-regular file,
 // or one larger than Lumora::colorSchemeFileLimit (filelimits.h), gives the
 // palette of the built-in defaults. Logs nothing.
-LUMORA_COMMON_EXPORT QPalette loadColorScheme(const QString &path);
+// With a valid accent, the scheme's colors are first rewritten for it as
+// Plasma's color settings do when they apply a scheme with an accent color.
+LUMORA_COMMON_EXPORT QPalette loadColorScheme(const QString &path, const QColor &accent = QColor());
 
 // The status colors of the scheme's Window set, active state: what symbolic
 // icons use for "positive", "neutral" and "negative" elements.
@@ -22,6 +24,6 @@ struct StatusColors {
     QColor neutral;
     QColor negative;
 };
-LUMORA_COMMON_EXPORT StatusColors loadStatusColors(const QString &path);
+LUMORA_COMMON_EXPORT StatusColors loadStatusColors(const QString &path, const QColor &accent = QColor());
 
 } // namespace Style

@@ -1,14 +1,19 @@
 #include "configkeys_p.h"
 
+#include "appearance.h"
 #include "configlocation_p.h"
 #include "configreaders_p.h"
 
+#include <QDebug>
 #include <QJsonObject>
 #include <QJsonValue>
 
 namespace Lumora {
 
 using Type = ConfigKey::Type;
+
+// The range of keys that are no numbers.
+constexpr std::pair<int, int> anyInt { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() };
 
 // Reading order of the loader. The ranges are those of Qt 6:
 // QPlatformDialogHelper::ButtonLayout WinLayout..AndroidLayout,
@@ -36,7 +41,19 @@ static const ConfigKey keyTable[] = {
     {"misc.uiEffects", Type::Int, &ConfigManager::uiEffects, "QPlatformTheme::UiEffect flags: 1 general, 2 animate menu, 4 fade menu, 8 animate combo, 16 animate tooltip, 32 fade tooltip, 64 animate toolbox, 128 hover", 0, 0xff},
     {"misc.wheelScrollLines", Type::Int, &ConfigManager::wheelScrollLines, "Lines scrolled per mouse wheel step"},
     {"misc.dialogTheme", Type::String, &ConfigManager::dialogTheme, "Key of another installed Qt platform theme that provides native dialogs (e.g. xdgdesktopportal, gtk3)"},
+    {"theme.appearance", Type::String, &ConfigManager::appearance, "Light or dark: auto (as the desktop's settings portal says; light without one), light or dark", anyInt.first, anyInt.second, "auto|light|dark"},
+    {"theme.colorSchemeLight", Type::Path, &ConfigManager::colorSchemeLight, "Color scheme file when the appearance is light; empty means theme.colorScheme"},
+    {"theme.colorSchemeDark", Type::Path, &ConfigManager::colorSchemeDark, "Color scheme file when the appearance is dark; empty means theme.colorScheme"},
+    {"theme.colorSchemeHighContrast", Type::Path, &ConfigManager::colorSchemeHighContrast, "Color scheme file used whenever the desktop asks for high contrast; empty means none"},
+    {"theme.iconThemeLight", Type::String, &ConfigManager::iconThemeLight, "Icon theme when the appearance is light; empty means theme.iconTheme"},
+    {"theme.iconThemeDark", Type::String, &ConfigManager::iconThemeDark, "Icon theme when the appearance is dark; empty means theme.iconTheme"},
+    {"theme.accentColor", Type::String, &ConfigManager::accentColor, "Accent color baked into the color scheme: a color (#rrggbb), auto (the desktop's accent color, if it has one) or empty for the scheme's own colors"},
 };
+
+QStringList ConfigKey::choiceList() const
+{
+    return choices ? QString::fromLatin1(choices).split(QLatin1Char('|')) : QStringList();
+}
 
 std::span<const ConfigKey> configKeys()
 {
@@ -67,7 +84,12 @@ void readKeys(const QJsonObject &root, ConfigManager &record)
         case Type::Path:
         case Type::String: {
             auto field = std::get<QString ConfigManager::*>(key.field);
-            const QString value = readString(root, name, defaults().*field);
+            QString value = readString(root, name, defaults().*field);
+            if (key.choices && !key.choiceList().contains(value)) {
+                qCDebug(logConfigManager) << "Config:" << name << "takes one of" << key.choiceList().join(QLatin1String(", "))
+                                          << "but got" << value << "- using default:" << defaults().*field;
+                value = defaults().*field;
+            }
             record.*field = key.type == Type::Path ? expandHomePath(value) : value;
             break;
         }
@@ -81,6 +103,7 @@ void readKeys(const QJsonObject &root, ConfigManager &record)
             break;
         }
     }
+    applyAppearance(record, DesktopState());
 }
 
 } // namespace Lumora

@@ -2,6 +2,8 @@
 
 #include "configmanager.h"
 
+#include <QStringList>
+
 #include <limits>
 #include <span>
 #include <variant>
@@ -25,6 +27,10 @@ struct ConfigKey {
     // without a range take any int.
     int minimum = std::numeric_limits<int>::min();
     int maximum = std::numeric_limits<int>::max();
+    // String keys: the words the key takes, separated by '|'; null for any string.
+    const char *choices = nullptr;
+
+    QStringList choiceList() const;
 
     bool hasRange() const
     {

@@ -2,6 +2,7 @@
 
 #include "lumora_common_export.h"
 
+#include <QColor>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -38,6 +39,22 @@ struct LUMORA_COMMON_EXPORT ConfigManager {
     int keyboardScheme = 2;
     int uiEffects = 0;
     int wheelScrollLines = 3;
+    // Light and dark: the schemes and icon themes of each, which one applies
+    // ("auto": as the desktop's settings portal says; "light"; "dark"), and
+    // the accent color ("": none, "auto": the desktop's, or a color).
+    QString colorSchemeLight;
+    QString colorSchemeDark;
+    QString colorSchemeHighContrast;
+    QString iconThemeLight;
+    QString iconThemeDark;
+    QString appearance = QStringLiteral("auto");
+    QString accentColor;
+    // What applies in this process, from the fields above and what the
+    // desktop says (Lumora::applyAppearance, appearance.h). The loader sets
+    // them as if no desktop said anything.
+    QString activeColorScheme;
+    QString activeIconTheme;
+    QColor activeAccent; // invalid: none
 
     // Chooses configPath (once per process) and loads it. Called by configManager().
     void init();

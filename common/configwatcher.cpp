@@ -136,10 +136,18 @@ void ConfigWatcher::setupFileWatching()
     if (directory != configFilePath)
         fileWatcher->addPath(directory);
 
-    const QString colorScheme = configManager()->colorScheme;
-    if (!colorScheme.isEmpty() && QFileInfo::exists(colorScheme)) {
-        fileWatcher->addPath(colorScheme);
-        qCInfo(logConfigWatcher) << "Watching color scheme file:" << colorScheme;
+    // Every scheme the file names: a change of the desktop's light or dark
+    // may bring any of them into use.
+    const ConfigManager *record = configManager();
+    QStringList schemes;
+    for (const QString &scheme : { record->colorScheme, record->colorSchemeLight, record->colorSchemeDark,
+             record->colorSchemeHighContrast }) {
+        if (!scheme.isEmpty() && !schemes.contains(scheme) && QFileInfo::exists(scheme))
+            schemes << scheme;
+    }
+    for (const QString &scheme : std::as_const(schemes)) {
+        fileWatcher->addPath(scheme);
+        qCInfo(logConfigWatcher) << "Watching color scheme file:" << scheme;
     }
 }
 

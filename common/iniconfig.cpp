@@ -339,6 +339,20 @@ std::optional<QByteArrayView> IniConfig::value(QByteArrayView group, QByteArrayV
     return entry->value;
 }
 
+void IniConfig::set(QByteArrayView group, QByteArrayView key, const QByteArray &value)
+{
+    const int index = groupIndex(group, false);
+    Group &info = m_groups[index];
+    if (!info.kept)
+        return;
+    const EntryKey entryKey { index, false, keep(key.toByteArray()) };
+    bool inserted = false;
+    Entry &slot = m_entries.findOrInsert(entryKey, &inserted);
+    if (inserted || slot.deleted)
+        ++info.liveEntries;
+    slot = Entry { keep(value) };
+}
+
 bool IniConfig::hasGroup(QByteArrayView group) const
 {
     for (const Group &g : m_groups) {

@@ -50,6 +50,10 @@ public:
     // plain one. The view lives as long as this object.
     std::optional<QByteArrayView> value(QByteArrayView group, QByteArrayView key) const;
 
+    // Sets a value over what the files gave, as a later file would (locks
+    // aside). The group need not exist yet.
+    void set(QByteArrayView group, QByteArrayView key, const QByteArray &value);
+
     // True when some file gave a key to the group or to one of its sub-groups.
     bool hasGroup(QByteArrayView group) const;
 

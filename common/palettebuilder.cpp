@@ -22,7 +22,9 @@ QList<QByteArrayView> paletteGroups()
     return { ColorSet::groupName(ColorSet::View), ColorSet::groupName(ColorSet::Window),
         ColorSet::groupName(ColorSet::Button), ColorSet::groupName(ColorSet::Selection),
         ColorSet::groupName(ColorSet::Tooltip), StateEffects::groupName(QPalette::Inactive),
-        StateEffects::groupName(QPalette::Disabled), ColorSet::contrastGroup() };
+        StateEffects::groupName(QPalette::Disabled), ColorSet::contrastGroup(),
+        // [General] TintFactor, for an accent color.
+        "General" };
 }
 
 QPalette buildPalette(const IniConfig &config)

@@ -144,7 +144,7 @@ void IconLoader::watchApplication()
 
 void IconLoader::readStatusColors()
 {
-    const Style::StatusColors status = Style::loadStatusColors(configManager()->colorScheme);
+    const Style::StatusColors status = Style::loadStatusColors(configManager()->activeColorScheme, configManager()->activeAccent);
     QMutexLocker locker(&m_mutex);
     m_positive = status.positive.isValid() ? status.positive : QColor(0x27, 0xae, 0x60);
     m_neutral = status.neutral.isValid() ? status.neutral : QColor(0xf6, 0x74, 0x00);
@@ -158,7 +158,7 @@ void IconLoader::loadLocked()
     // configured "hicolor" gives hicolor alone.
     QString name = QIcon::themeName();
     if (name.isEmpty() || name == QLatin1String("hicolor"))
-        name = configManager()->iconTheme;
+        name = configManager()->activeIconTheme;
     if (name.isEmpty())
         name = QStringLiteral("breeze");
 

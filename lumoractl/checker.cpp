@@ -1,5 +1,6 @@
 #include "checker.h"
 
+#include "appearance.h"
 #include "available.h"
 #include "cli.h"
 #include "configlocation_p.h"
@@ -153,6 +154,12 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
         break;
     case ConfigKey::Type::String:
     case ConfigKey::Type::Path:
+        if (key.choices && !key.choiceList().contains(value.toString())) {
+            error(at,
+                QStringLiteral("%1 takes %2, not %3; the default %4 is used")
+                    .arg(name, choicesText(key), written, fallback));
+            break;
+        }
         for (Diagnostic diagnostic : checkInstalledValue(key, value.toString())) {
             if (diagnostic.file.isEmpty())
                 diagnostic.offset = at;
@@ -171,7 +178,10 @@ QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value
         return diagnostics;
     const QString name = quoted(QString::fromLatin1(key.key));
     const ConfigKey::Field field = key.field;
-    if (field == ConfigKey::Field(&ConfigManager::colorScheme)) {
+    if (field == ConfigKey::Field(&ConfigManager::colorScheme)
+        || field == ConfigKey::Field(&ConfigManager::colorSchemeLight)
+        || field == ConfigKey::Field(&ConfigManager::colorSchemeDark)
+        || field == ConfigKey::Field(&ConfigManager::colorSchemeHighContrast)) {
         const QString path = expandHomePath(value);
         if (QDir::isRelativePath(path))
             warning(QStringLiteral("%1 is a relative path; each application resolves it against its own working "
@@ -196,7 +206,14 @@ QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value
         case Available::ColorSchemeState::Usable:
             break;
         }
-    } else if (field == ConfigKey::Field(&ConfigManager::iconTheme)) {
+    } else if (field == ConfigKey::Field(&ConfigManager::accentColor)) {
+        if (Lumora::parseAccentSetting(value).kind == Lumora::AccentSetting::Kind::Invalid)
+            error(QStringLiteral("%1 takes a color such as \"#3daee9\", \"auto\" or \"\", not %2; the scheme's "
+                                 "own colors are used")
+                      .arg(name, quoted(value)));
+    } else if (field == ConfigKey::Field(&ConfigManager::iconTheme)
+        || field == ConfigKey::Field(&ConfigManager::iconThemeLight)
+        || field == ConfigKey::Field(&ConfigManager::iconThemeDark)) {
         if (Available::iconThemes().contains(value))
             return diagnostics;
         if (const std::optional<Available::TooLargeFile> index = Available::tooLargeIconThemeIndex(value))

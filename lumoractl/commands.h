@@ -27,6 +27,10 @@ int init(const QStringList &arguments);
 int keys(const QStringList &arguments);
 int schema(const QStringList &arguments);
 
+// Light or dark in force here, why, and what that brings, as `show` and
+// `status` print it: one "label: value" line each, labels padded to width.
+QStringList appearanceLines(int width);
+
 // What init writes: every key at its default, with the schema reference.
 QByteArray starterConfiguration();
 // The JSON schema of the configuration file, from the key table.

@@ -124,8 +124,21 @@ QString describeType(const QJsonValue &value)
     return QStringLiteral("nothing");
 }
 
+QString choicesText(const ConfigKey &key)
+{
+    QStringList words;
+    for (const QString &choice : key.choiceList())
+        words << QLatin1Char('"') + choice + QLatin1Char('"');
+    if (words.size() < 2)
+        return words.join(QString());
+    const QString last = words.takeLast();
+    return words.join(QLatin1String(", ")) + QLatin1String(" or ") + last;
+}
+
 QString expectedType(const ConfigKey &key)
 {
+    if (key.choices)
+        return choicesText(key);
     switch (key.type) {
     case ConfigKey::Type::Int:
         return QStringLiteral("a whole number");

@@ -29,6 +29,8 @@ QString jsonLiteral(const QJsonValue &value);
 QString describeType(const QJsonValue &value);
 
 // What the key takes, for messages and help: "a whole number", ...
+// The words a key takes: "auto", "light" or "dark".
+QString choicesText(const Lumora::ConfigKey &key);
 QString expectedType(const Lumora::ConfigKey &key);
 
 } // namespace Lumoractl

@@ -30,6 +30,8 @@ static QJsonObject keySchema(const ConfigKey &key)
     case ConfigKey::Type::String:
     case ConfigKey::Type::Path:
         schema.insert(QStringLiteral("type"), QStringLiteral("string"));
+        if (key.choices)
+            schema.insert(QStringLiteral("enum"), QJsonArray::fromStringList(key.choiceList()));
         break;
     }
     return schema;

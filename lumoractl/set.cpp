@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "appearance.h"
 #include "atomicwrite.h"
 #include "available.h"
 #include "checker.h"
@@ -64,6 +65,15 @@ std::optional<QByteArray> literalFor(const ConfigKey &key, const QString &value,
         break;
     }
     QString text = value;
+    if (key.choices && !key.choiceList().contains(text)) {
+        *problem = QStringLiteral("%1 takes %2, not '%3'").arg(name, choicesText(key), value);
+        return std::nullopt;
+    }
+    if (key.field == ConfigKey::Field(&ConfigManager::accentColor)
+        && Lumora::parseAccentSetting(text).kind == Lumora::AccentSetting::Kind::Invalid) {
+        *problem = QStringLiteral("%1 takes a color such as #3daee9, auto or an empty string, not '%2'").arg(name, value);
+        return std::nullopt;
+    }
     if (key.field == ConfigKey::Field(&ConfigManager::style)
         || key.field == ConfigKey::Field(&ConfigManager::dialogTheme)) {
         if (Available::isLumoraKey(text)) {

@@ -1,9 +1,11 @@
 #include "commands.h"
 
+#include "appearance.h"
 #include "cli.h"
 #include "configkeys_p.h"
 #include "configmanager.h"
 #include "configreaders_p.h"
+#include "desktopsettings.h"
 #include "keylookup.h"
 #include "regularfile.h"
 
@@ -22,6 +24,41 @@ static QString displayValue(const QJsonValue &value)
     return QString::number(value.toInt());
 }
 
+QStringList appearanceLines(int width)
+{
+    ConfigManager &record = *configManager();
+    const Lumora::DesktopState &desktop = DesktopSettings::instance()->state();
+    const Lumora::Appearance appearance = Lumora::applyAppearance(record, desktop);
+    const auto line = [width](const char *label, const QString &value) {
+        return (QLatin1String(label) + QLatin1Char(':')).leftJustified(width) + value;
+    };
+    QStringList lines;
+    lines << line("Light or dark", Lumora::variantName(appearance.variant) + QLatin1String(" (") + appearance.reason
+            + QLatin1Char(')'));
+    QString portal = QStringLiteral("none on the session bus");
+    if (desktop.portal) {
+        const char *scheme = desktop.colorScheme == Lumora::DesktopState::Scheme::Dark ? "prefer dark"
+            : desktop.colorScheme == Lumora::DesktopState::Scheme::Light             ? "prefer light"
+                                                                                      : "no preference";
+        portal = QStringLiteral("color-scheme %1, accent-color %2, contrast %3")
+                     .arg(QLatin1String(scheme),
+                         desktop.accent.isValid() ? desktop.accent.name() : QStringLiteral("none"),
+                         desktop.highContrast ? QStringLiteral("high") : QStringLiteral("normal"));
+    }
+    lines << line("Settings portal", portal);
+    lines << line("Color scheme in force",
+        appearance.colorScheme.isEmpty() ? QStringLiteral("none (Qt's palette)") : appearance.colorScheme);
+    lines << line("Icon theme in force", appearance.iconTheme.isEmpty() ? QStringLiteral("none") : appearance.iconTheme);
+    QString accent = QStringLiteral("none (the scheme's own colors)");
+    if (appearance.accent.isValid())
+        accent = appearance.accent.name()
+            + (record.accentColor == QLatin1String("auto") ? QStringLiteral(" (the desktop's)") : QString());
+    else if (Lumora::parseAccentSetting(record.accentColor).kind == Lumora::AccentSetting::Kind::Invalid)
+        accent += QStringLiteral("; theme.accentColor is no color");
+    lines << line("Accent color", accent);
+    return lines;
+}
+
 int show(const QStringList &arguments)
 {
     QTextStream out(stdout);
@@ -30,7 +67,10 @@ int show(const QStringList &arguments)
                "Prints the configuration file Lumora chooses on this machine (from\n"
                "LUMORA_CONFIG, XDG_CONFIG_HOME, HOME and XDG_CONFIG_DIRS) and every\n"
                "setting as an application would get it, with its origin: 'file' when\n"
-               "the file gives a usable value, 'default' otherwise.\n";
+               "the file gives a usable value, 'default' otherwise; then light or dark\n"
+               "as applications started now take it, and why (the file, or the\n"
+               "desktop's settings portal), with the color scheme, icon theme and\n"
+               "accent color that come with it.\n";
         return 0;
     }
 
@@ -70,6 +110,9 @@ int show(const QStringList &arguments)
             << displayValue(Lumora::currentValue(record, key)).leftJustified(24) << ' '
             << (fromFile ? "file" : "default") << '\n';
     }
+    out << '\n';
+    for (const QString &line : appearanceLines(keyWidth + 2))
+        out << line << '\n';
     return 0;
 }
 

@@ -117,7 +117,8 @@ int status(const QStringList &arguments)
                  "nothing from it when it does not parse (applications started now get\n"
                  "every default, running ones keep what they had); whether a process owns\n"
                  "the bus name org.lumora.ConfigWatcher on the session bus (the one\n"
-                 "application that watches the file for all others) and which; and where\n"
+                 "application that watches the file for all others) and which; light or\n"
+                 "dark and why, with what the desktop's settings portal says; and where\n"
                  "Qt finds the Lumora plug-ins.\n";
         return 0;
     }
@@ -169,6 +170,9 @@ int status(const QStringList &arguments)
             out() << '\n';
         }
     }
+
+    for (const QString &line : appearanceLines(24))
+        out() << line << '\n';
 
     const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME");
     out() << label("QT_QPA_PLATFORMTHEME")

@@ -3,6 +3,7 @@
 #include "colorscheme.h"
 #include "configmanager.h"
 #include "configwatcher.h"
+#include "desktopsettings.h"
 #include "iconengine.h"
 #include "iconloader.h"
 
@@ -260,10 +261,11 @@ PlatformTheme::PlatformTheme()
     , systemFont(unixThemeFont(*this, SystemFont))
 {
     if (QGuiApplication::desktopSettingsAware()) {
+        connect(DesktopSettings::instance(), &DesktopSettings::changed, this, &PlatformTheme::onDesktopChanged);
         applySettings();
         QMetaObject::invokeMethod(this, &PlatformTheme::applySettings, Qt::QueuedConnection);
 
-        QCoreApplication::instance()->setProperty(colorSchemeProperty, configManager()->colorScheme);
+        QCoreApplication::instance()->setProperty(colorSchemeProperty, configManager()->activeColorScheme);
 
         const QString quickStyle = configManager()->quickStyle;
         if (!quickStyle.isEmpty()) {
@@ -297,21 +299,22 @@ void PlatformTheme::applySettings()
         return;
     }
 
-    const ConfigManager *config = configManager();
+    ConfigManager *config = configManager();
+    inForce = Lumora::applyAppearance(*config, DesktopSettings::instance()->state(), requestedVariant);
 
     systemFont = QFont(config->fontFamily, config->fontSize, config->fontWeight, false);
     fixedFont = QFont(config->fontFixedFamily, config->fontFixedSize, config->fontFixedWeight, false);
 
-    if (!config->colorScheme.isEmpty())
-        schemePalette = Style::loadColorScheme(config->colorScheme);
+    if (!config->activeColorScheme.isEmpty())
+        schemePalette = Style::loadColorScheme(config->activeColorScheme, config->activeAccent);
     else
         schemePalette.reset();
 
     QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, !config->menusHaveIcons);
 
     QCoreApplication *app = QCoreApplication::instance();
-    if (!config->colorScheme.isEmpty()) {
-        app->setProperty(colorSchemeProperty, config->colorScheme);
+    if (!config->activeColorScheme.isEmpty()) {
+        app->setProperty(colorSchemeProperty, config->activeColorScheme);
         // Qt announces a property change only when the value changes; the
         // scheme file may have changed under the same path.
         QDynamicPropertyChangeEvent event(colorSchemeProperty);
@@ -331,7 +334,7 @@ void PlatformTheme::applySettings()
             return;
         }
 
-        if (config->iconTheme != appliedIconTheme && !QIconLoader::instance()->hasUserTheme()) {
+        if (config->activeIconTheme != appliedIconTheme && !QIconLoader::instance()->hasUserTheme()) {
             QIconLoader::instance()->updateSystemTheme();
             IconLoader::global()->newIconLoader();
         }
@@ -381,7 +384,7 @@ void PlatformTheme::applySettings()
     }
 
     appliedStyle = config->style;
-    appliedIconTheme = config->iconTheme;
+    appliedIconTheme = config->activeIconTheme;
     settingsApplied = true;
 }
 
@@ -392,6 +395,45 @@ void PlatformTheme::onConfigChanged()
     applySettings();
     loadDialogTheme();
 }
+
+void PlatformTheme::onDesktopChanged()
+{
+    const Lumora::Appearance next
+        = Lumora::resolveAppearance(*configManager(), DesktopSettings::instance()->state(), requestedVariant);
+    if (next.sameLook(inForce))
+        return;
+    qCDebug(logPlatformTheme).noquote() << "The desktop's settings changed: now" << Lumora::variantName(next.variant)
+                                        << "(" + next.reason + ")";
+    applySettings();
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+void PlatformTheme::requestColorScheme(Qt::ColorScheme scheme)
+{
+    std::optional<Lumora::Variant> requested;
+    if (scheme == Qt::ColorScheme::Dark)
+        requested = Lumora::Variant::Dark;
+    else if (scheme == Qt::ColorScheme::Light)
+        requested = Lumora::Variant::Light;
+    if (requested == requestedVariant)
+        return;
+    requestedVariant = requested;
+    if (!QGuiApplication::desktopSettingsAware())
+        return;
+    const Lumora::Appearance next
+        = Lumora::resolveAppearance(*configManager(), DesktopSettings::instance()->state(), requestedVariant);
+    if (!next.sameLook(inForce))
+        applySettings();
+}
+#endif
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+Qt::ContrastPreference PlatformTheme::contrastPreference() const
+{
+    return inForce.variant == Lumora::Variant::HighContrast ? Qt::ContrastPreference::HighContrast
+                                                            : Qt::ContrastPreference::NoPreference;
+}
+#endif
 
 bool PlatformTheme::eventFilter(QObject *watched, QEvent *event)
 {
@@ -472,7 +514,7 @@ QVariant PlatformTheme::themeHint(ThemeHint hint) const
             return QGenericUnixTheme::themeHint(hint);
         return config->toolButtonStyle;
     case SystemIconThemeName:
-        return config->iconTheme;
+        return config->activeIconTheme;
     case IconThemeSearchPaths:
         return iconPaths();
     case StyleNames:

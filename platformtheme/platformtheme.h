@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance.h"
 #include "qtprivate_p.h"
 
 #include <QFont>
@@ -40,6 +41,15 @@ public:
 #else
     Appearance appearance() const override;
 #endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Light or Dark: this application's own choice of Lumora's light or dark
+    // scheme; Unknown: the desktop's and the file's choice again.
+    void requestColorScheme(Qt::ColorScheme scheme) override;
+#endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+    // HighContrast while the high-contrast scheme is in use.
+    Qt::ContrastPreference contrastPreference() const override;
+#endif
     const QFont *font(Font type = SystemFont) const override;
     QVariant themeHint(ThemeHint hint) const override;
     QIcon fileIcon(const QFileInfo &fileInfo, IconOptions iconOptions = {}) const override;
@@ -57,6 +67,7 @@ protected:
 private Q_SLOTS:
     void applySettings();
     void onConfigChanged();
+    void onDesktopChanged();
 
 private:
     void loadDialogTheme();
@@ -70,6 +81,8 @@ private:
     QFont fixedFont;
     QFont systemFont;
     std::optional<QPalette> schemePalette;
+    Lumora::Appearance inForce;
+    std::optional<Lumora::Variant> requestedVariant;
     bool settingsApplied = false;
     QString appliedDialogTheme;
     std::unique_ptr<QPlatformTheme> dialogPlatformTheme;

@@ -348,6 +348,24 @@ edit_to_applied() {
     echo
 } >>"$report"
 
+portal_to_applied() {
+    echo "## 2b. Desktop's light or dark to applied"
+    echo
+    echo "N \`lumora-probe\` applications with a light and a dark scheme follow the desktop's"
+    echo "settings portal (a portal of the benchmark's own on the private bus), which sends"
+    echo "\`SettingChanged\` for \`color-scheme\` $edits times, dark and light by turns, 0.3 s apart."
+    echo "Latency: from just before the signal is sent to the moment each application's window"
+    echo "receives the theme-change event of its settings pass (no debounce on this path)."
+    echo "Spread: last minus first application of one change. Target: within 50 ms."
+    echo
+    echo "| N | changes | samples | p50 ms | p99 ms | max ms | spread p50 ms | spread p99 ms | spread max ms |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for n in 1 8 32; do
+        "$bin/bench_live" portal "$n" "$edits"
+    done
+    echo
+} >>"$report"
+
 take_over() {
     echo "## 3. Take-over"
     echo
@@ -445,6 +463,7 @@ if [ "$mode" != figures ]; then
     startup_elsewhere
     step "edit to applied"
     edit_to_applied
+    portal_to_applied
     step "take-over"
     take_over
 fi

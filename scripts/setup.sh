@@ -14,6 +14,10 @@ packages=(
     gtk-update-icon-cache  # the tests write icon theme caches as GTK does
     xvfb xauth
     qt6-gtk-platformtheme  # the GTK dialogs that the dialog theme "gtk3" gives
+    # The desktop's light or dark: the settings portal with its GTK backend,
+    # set with gsettings through dconf, as a user sets it.
+    xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend
+    gsettings-desktop-schemas libglib2.0-bin
     libbenchmark-dev
     valgrind  # scripts/bench.sh: instruction counts and profiles
     dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies

@@ -13,6 +13,8 @@
 // then. Commands:
 //   state             the state below
 //   setprop VALUE     sets the application property KDE_COLOR_SCHEME_PATH
+//   colorscheme Light|Dark|Unknown  QStyleHints::setColorScheme (Qt 6.8 and later)
+//   contrast          QAccessibilityHints::contrastPreference (Qt 6.10 and later)
 //   unsetprop         removes it
 //   dialogs           asks the theme both dialog questions for every dialog type
 //   icon NAME SIZE    paints QIcon::fromTheme(NAME), made on first use and kept
@@ -28,6 +30,9 @@
 #include "report.h"
 
 #include <QApplication>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+#include <QAccessibilityHints>
+#endif
 #include <QDebug>
 #include <QDynamicPropertyChangeEvent>
 #include <QFile>
@@ -282,6 +287,10 @@ public:
                 { QStringLiteral("wheelScrollLines"), styleHints->wheelScrollLines() } });
         s.insert(QStringLiteral("attribute"), QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
         s.insert(QStringLiteral("property"), propertyJson());
+        s.insert(QStringLiteral("iconTheme"), QIcon::themeName());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        s.insert(QStringLiteral("colorScheme"), colorSchemeName(QGuiApplication::styleHints()->colorScheme()));
+#endif
         QStyle *style = QApplication::style();
         QJsonObject styleObject { { QStringLiteral("name"), style->objectName() },
             { QStringLiteral("singleClick"), style->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick) != 0 } };
@@ -395,6 +404,21 @@ public:
             QCoreApplication::instance()->setProperty(schemeProperty, QVariant());
             QCoreApplication::sendPostedEvents();
             reply = state();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+        } else if (line == "contrast") {
+            const bool high = QGuiApplication::styleHints()->accessibility()->contrastPreference()
+                == Qt::ContrastPreference::HighContrast;
+            reply.insert(QStringLiteral("contrast"), high ? QStringLiteral("HighContrast") : QStringLiteral("NoPreference"));
+#endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        } else if (line.startsWith("colorscheme ")) {
+            const QByteArray name = line.mid(12);
+            QGuiApplication::styleHints()->setColorScheme(name == "Dark" ? Qt::ColorScheme::Dark
+                    : name == "Light"                                  ? Qt::ColorScheme::Light
+                                                                       : Qt::ColorScheme::Unknown);
+            QCoreApplication::sendPostedEvents();
+            reply = state();
+#endif
         } else if (line == "dialogs") {
             reply = dialogs();
         } else if (line == "gtk") {

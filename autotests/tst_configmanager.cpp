@@ -116,6 +116,7 @@ private Q_SLOTS:
 
         QTest::newRow("full-file") << QByteArray(R"({
             "theme": {"colorScheme": "/s/A.colors", "iconTheme": "breeze", "style": "Windows", "quickStyle": "Basic",
+                      "cursorTheme": "DMZ-White", "cursorSize": 48,
                       "fontFixed": {"family": "DejaVu Sans Mono", "size": 10, "weight": 700},
                       "font": {"family": "DejaVu Sans", "size": 12, "weight": 400}},
             "misc": {"singleClickActivate": false, "menusHaveIcons": false, "shortcutsForContextMenus": false,
@@ -123,6 +124,7 @@ private Q_SLOTS:
                      "dialogButtonBoxLayout": 2, "keyboardScheme": 3, "uiEffects": 6, "wheelScrollLines": 5,
                      "dialogTheme": "gtk3"}})")
                                    << ValueMap{{"theme.colorScheme", "/s/A.colors"}, {"theme.iconTheme", "breeze"},
+                                               {"theme.cursorTheme", "DMZ-White"}, {"theme.cursorSize", 48},
                                                {"theme.style", "Windows"}, {"theme.quickStyle", "Basic"},
                                                {"theme.fontFixed.family", "DejaVu Sans Mono"}, {"theme.fontFixed.size", 10},
                                                {"theme.fontFixed.weight", 700}, {"theme.font.family", "DejaVu Sans"},

@@ -38,6 +38,8 @@ struct LUMORA_COMMON_EXPORT ConfigManager {
     int keyboardScheme = 2;
     int uiEffects = 0;
     int wheelScrollLines = 3;
+    QString cursorTheme;
+    int cursorSize = 0;
 
     // Chooses configPath (once per process) and loads it. Called by configManager().
     void init();

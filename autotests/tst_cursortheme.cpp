@@ -365,8 +365,8 @@ private Q_SLOTS:
         FINISH_CLEANLY(*probe, {});
     }
 
-    // An edit while the application runs: what the client does with the
-    // cursor it already loaded.
+    // An edit while an application runs reaches its theme's answer, but not
+    // the cursor it already shows.
     void edited()
     {
         QVariantMap config { { QStringLiteral("theme.cursorTheme"), QStringLiteral("DMZ-White") },
@@ -390,11 +390,23 @@ private Q_SLOTS:
         const QString hint = QStringLiteral("hints.%1").arg(QPlatformTheme::MouseCursorTheme);
         QTRY_COMPARE_WITH_TIMEOUT(
             at(probe->request("state"), hint).toString(), Report::variantText(QStringLiteral("DMZ-Black")), 20000);
-        // The pointer leaves the window and enters it again.
+        // Qt's Wayland client loads its cursor theme once, when a pointer
+        // first enters one of its windows, and keeps it: the application goes
+        // on showing the cursor it has, also when the pointer leaves and
+        // comes back.
         QVERIFY(movePointer(QPoint(outputWidth + 100, outputHeight + 100)));
         QVERIFY(movePointer(pointer));
-        const QString mismatch = waitForCursor(black);
-        qInfo() << "after the edit:" << opens.themes() << mismatch;
+        QCOMPARE(waitForCursor(white), QString());
+        QCOMPARE(opens.themes(), QStringList { QStringLiteral("DMZ-White") });
+
+        // An application started now takes the new one.
+        auto late = startProbe(clientEnvironment({}), {}, &ready);
+        QCOMPARE(ready.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
+        QVERIFY(movePointer(QPoint(outputWidth + 100, outputHeight + 100)));
+        QVERIFY(movePointer(pointer));
+        QCOMPARE(waitForCursor(black), QString());
+        QCOMPARE(opens.themes(), (QStringList { QStringLiteral("DMZ-Black"), QStringLiteral("DMZ-White") }));
+        FINISH_CLEANLY(*late, {});
 #endif
         FINISH_CLEANLY(*probe, {});
     }

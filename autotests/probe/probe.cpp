@@ -453,6 +453,7 @@ public:
     {
         window->resize(400, 300);
         window->show();
+        window->windowHandle()->installEventFilter(&windowEvents.windowThemeChanges);
         auto *poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [this, poll, done] {
             if (!window->windowHandle() || !window->windowHandle()->isExposed())
@@ -490,10 +491,10 @@ private:
     struct EventCounter : QObject {
         bool eventFilter(QObject *, QEvent *event) override
         {
-            // A mapped window also gets Qt's own theme-change event, sent
-            // to every window when the theme announces a change; it comes
-            // from the window system, the theme's own are posted.
-            if (event->type() == QEvent::ThemeChange && event->spontaneous()) {
+            // A mapped window also gets Qt's own theme-change event, which
+            // Qt sends to every window (QWindow) when the theme announces a
+            // change, and which the window passes on to its widget at once.
+            if (event->type() == QEvent::ThemeChange && windowThemeChanges.arrived > windowSystemThemeChange) {
                 ++windowSystemThemeChange;
             } else if (event->type() == QEvent::ThemeChange) {
                 ++themeChange;
@@ -507,6 +508,16 @@ private:
         int windowSystemThemeChange = 0;
         int styleChange = 0;
         std::function<void()> themeChanged;
+        // Counts the theme-change events of the widget's QWindow, once it has one.
+        struct : QObject {
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::ThemeChange)
+                    ++arrived;
+                return false;
+            }
+            int arrived = 0;
+        } windowThemeChanges;
     } windowEvents;
     QPointer<QStyle> currentStyle;
     int styleGeneration = 0;

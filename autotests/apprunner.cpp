@@ -23,7 +23,9 @@ AppRunner::AppRunner()
     m_environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), path(QStringLiteral("xdg-config-dirs")));
     m_environment.insert(QStringLiteral("LUMORA_CONFIG"), configPath());
     m_environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(LUMORA_PLUGIN_DIR));
-    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // autotests/weston-run.sh names a compositor of the test's own.
+    m_environment.insert(
+        QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("LUMORA_TEST_PLATFORM", QStringLiteral("offscreen")));
     m_environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.style.debug=true"));
     // Messages to stderr even where Qt would send them to the system log.
     m_environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));

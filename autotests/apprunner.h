@@ -7,7 +7,7 @@
 /*
  * Runs one Qt application of the build as a child process, the way a user's
  * application meets Lumora: plug-ins from the build through QT_PLUGIN_PATH,
- * the offscreen platform, a configuration file of its own (LUMORA_CONFIG) in
+ * the offscreen platform (or the one LUMORA_TEST_PLATFORM names), a configuration file of its own (LUMORA_CONFIG) in
  * a fresh temporary directory, and "lumora.style" debug output switched on.
  * Nothing of the caller's Qt or XDG set-up leaks into the child.
  */

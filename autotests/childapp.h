@@ -116,11 +116,20 @@ inline QJsonObject configObject(const QVariantMap &dotted)
     return root;
 }
 
+// The platform of the applications a test starts: offscreen, or the one
+// LUMORA_TEST_PLATFORM names (autotests/weston-run.sh sets "wayland" and
+// WAYLAND_DISPLAY to the socket of a compositor of the test's own).
+inline QString testPlatform()
+{
+    return qEnvironmentVariable("LUMORA_TEST_PLATFORM", QStringLiteral("offscreen"));
+}
+
 /*
  * Everything one test needs for its child applications: a temporary
  * directory with the configuration file and a home and XDG directories of
  * their own, a private session bus, and the environment that loads the
- * build's plug-ins ("lumora" as platform theme) on the offscreen platform.
+ * build's plug-ins ("lumora" as platform theme) on the offscreen platform
+ * (or testPlatform()).
  *
  * Icon directories laid out for the search path: home/.icons and
  * data-home/icons exist, data1/icons is a regular file, data2/icons is
@@ -148,7 +157,7 @@ public:
                  "QT_STYLE_OVERRIDE", "QT_QPA_SYSTEM_ICON_THEME", "LUMORA_TEST_DIALOG_REFUSE", "QT_QUICK_CONTROLS_CONF",
                  "QT_FONT_DPI", "QT_SCALE_FACTOR" })
             env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), testPlatform());
         env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("lumora"));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"),
             QStringLiteral(LUMORA_PLUGIN_DIR) + QLatin1Char(':') + QStringLiteral(LUMORA_TEST_PLUGIN_DIR));

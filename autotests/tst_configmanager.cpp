@@ -119,6 +119,7 @@ private Q_SLOTS:
                       "appearance": "dark", "colorSchemeLight": "/s/L.colors", "colorSchemeDark": "~/D.colors",
                       "colorSchemeHighContrast": "/s/H.colors", "iconThemeLight": "breeze",
                       "iconThemeDark": "breeze-dark", "accentColor": "steelblue",
+                      "cursorTheme": "DMZ-White", "cursorSize": 48,
                       "fontFixed": {"family": "DejaVu Sans Mono", "size": 10, "weight": 700},
                       "font": {"family": "DejaVu Sans", "size": 12, "weight": 400}},
             "misc": {"singleClickActivate": false, "menusHaveIcons": false, "shortcutsForContextMenus": false,
@@ -126,6 +127,7 @@ private Q_SLOTS:
                      "dialogButtonBoxLayout": 2, "keyboardScheme": 3, "uiEffects": 6, "wheelScrollLines": 5,
                      "dialogTheme": "gtk3"}})")
                                    << ValueMap{{"theme.colorScheme", "/s/A.colors"}, {"theme.iconTheme", "breeze"},
+                                               {"theme.cursorTheme", "DMZ-White"}, {"theme.cursorSize", 48},
                                                {"theme.style", "Windows"}, {"theme.quickStyle", "Basic"},
                                                {"theme.fontFixed.family", "DejaVu Sans Mono"}, {"theme.fontFixed.size", 10},
                                                {"theme.fontFixed.weight", 700}, {"theme.font.family", "DejaVu Sans"},

@@ -30,6 +30,8 @@ void TestGallery::screenshots_data()
     const QStringList noDisplay { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
         QStringLiteral("WAYLAND_DISPLAY") };
     QTest::newRow("dir-given") << QStringList() << true << "shots";
+    // On a window system the gallery without --screenshot shows its window
+    // to a person; offscreen it writes its pictures.
     QTest::newRow("offscreen-platform-writes-default-dir") << QStringList() << false << "lumora-gallery-screenshots";
     QTest::newRow("no-display-goes-offscreen") << noDisplay << false << "lumora-gallery-screenshots";
 }
@@ -44,6 +46,8 @@ void TestGallery::screenshots()
     QVERIFY2(app.isValid(), "no temporary directory");
     QVERIFY2(app.writeConfig(R"({"theme": {"style": "Windows"}})"), "cannot write the configuration file");
     app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
+    if (!explicitDir)
+        app.setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const QString &name : std::as_const(unset))
         app.unsetEnv(name);
     QDir().mkpath(app.path(QStringLiteral("cwd")));

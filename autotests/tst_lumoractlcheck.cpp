@@ -27,6 +27,7 @@ private Q_SLOTS:
         sandbox = std::make_unique<Sandbox>();
         sandbox->write(
             QStringLiteral("data/icons/TestIcons/index.theme"), "[Icon Theme]\nName=Test\nDirectories=16x16\n");
+        sandbox->write(QStringLiteral("data/icons/TestCursors/cursors/left_ptr"), "Xcur");
         sandbox->write(QStringLiteral("data/color-schemes/Test.colors"),
             "[General]\nName=Test\n\n[Colors:Window]\nBackgroundNormal=10,20,30\n");
         sandbox->write(QStringLiteral("data/color-schemes/Empty.colors"), "[General]\nName=Empty\n");
@@ -45,6 +46,8 @@ private Q_SLOTS:
     "theme": {
         "colorScheme": "%DATA%/color-schemes/Test.colors",
         "iconTheme": "TestIcons",
+        "cursorTheme": "TestCursors",
+        "cursorSize": 32,
         "style": "fusion",
         "quickStyle": "Basic",
         "fontFixed": {"family": "monospace", "size": 10, "weight": 400},
@@ -310,6 +313,15 @@ private Q_SLOTS:
                               "paths (%HOME%/.icons, %DATA%/icons, %SYSDATA%/icons)\n"
                               "{\"theme\": {\"iconTheme\": \"NoSuchIcons\"}}\n"
                               "                        ^\n"
+                              "%FILE%: 0 errors, 1 warning\n")
+            << 0;
+
+        QTest::newRow("cursor-theme-not-installed")
+            << QByteArray(R"({"theme": {"cursorTheme": "TestIcons"}})")
+            << QStringLiteral("%FILE%:1:27: warning: cursor theme \"TestIcons\" is not installed in the icon search "
+                              "paths (%HOME%/.icons, %DATA%/icons, %SYSDATA%/icons)\n"
+                              "{\"theme\": {\"cursorTheme\": \"TestIcons\"}}\n"
+                              "                          ^\n"
                               "%FILE%: 0 errors, 1 warning\n")
             << 0;
 

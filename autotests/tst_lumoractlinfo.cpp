@@ -84,6 +84,20 @@ private Q_SLOTS:
         QCOMPARE(lines(result.out), (QStringList { "Alpha", "alpha", "Zeta" }));
     }
 
+    // Xcursor themes: a folder with a cursors folder, with or without an index.theme.
+    void listCursorThemes()
+    {
+        sandbox->write(QStringLiteral("home/.icons/Mine/cursors/left_ptr"), "Xcur");
+        sandbox->write(QStringLiteral("sysdata/icons/Mine/cursors/left_ptr"), "Xcur");
+        sandbox->write(QStringLiteral("sysdata/icons/big_cursors/index.theme"), "[Icon Theme]\nName=Big\n");
+        sandbox->write(QStringLiteral("sysdata/icons/big_cursors/cursors/left_ptr"), "Xcur");
+        sandbox->write(QStringLiteral("sysdata/icons/icons-only/index.theme"), "[Icon Theme]\nName=Icons\n");
+        sandbox->write(QStringLiteral("sysdata/icons/cursors-file/cursors"), "not a folder");
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("cursor-themes") });
+        QCOMPARE(lines(result.out), (QStringList { "big_cursors", "Mine" }));
+        QCOMPARE(result.err, QByteArray());
+    }
+
     void listStylesAndDialogThemes()
     {
         const QStringList styles = lines(sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("styles") }).out);
@@ -247,6 +261,8 @@ private Q_SLOTS:
         QTest::newRow("styles-from-the-machine")
             << QStringList { "lumoractl", "set", "theme.style", "Fu" } << QStringList { "Fusion" };
         QTest::newRow("list-subjects") << QStringList { "lumoractl", "list", "i" } << QStringList { "icon-themes" };
+        QTest::newRow("cursor-themes-from-the-machine")
+            << QStringList { "lumoractl", "set", "theme.cursorTheme", "DMZ-W" } << QStringList { "DMZ-White" };
         QTest::newRow("options") << QStringList { "lumoractl", "check", "--q" } << QStringList { "--quiet" };
     }
 
@@ -262,6 +278,7 @@ private Q_SLOTS:
                                               "printf '%s\\n' \"${COMPREPLY[@]}\"\n")
                                    .arg(quoted.join(QLatin1Char(' ')))
                                    .arg(words.size() - 1);
+        sandbox->write(QStringLiteral("sysdata/icons/DMZ-White/cursors/left_ptr"), "Xcur");
         sandbox->environment.insert(QStringLiteral("PATH"),
             QStringLiteral(LUMORA_BIN_DIR ":") + sandbox->environment.value(QStringLiteral("PATH")));
         const ProcessResult result

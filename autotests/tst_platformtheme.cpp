@@ -108,7 +108,7 @@ private:
     // value past the table's last, is QGenericUnixTheme's answer.
     void compareHints(const QJsonObject &state, const ConfigManager &record) const
     {
-        const QMap<int, QVariant> table {
+        QMap<int, QVariant> table {
             { QPlatformTheme::CursorFlashTime, record.cursorFlashTime },
             { QPlatformTheme::MouseDoubleClickInterval, record.mouseDoubleClickInterval },
             { QPlatformTheme::ToolButtonStyle, expectedToolButtonStyle(record) },
@@ -122,6 +122,13 @@ private:
             { QPlatformTheme::ShowShortcutsInContextMenus, record.shortcutsForContextMenus },
             { 49 /* ShowIconsInMenus in newer Qt */, record.menusHaveIcons },
         };
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        // Unset, they are Qt's own answer (the inherited one).
+        if (!record.cursorTheme.isEmpty())
+            table.insert(QPlatformTheme::MouseCursorTheme, record.cursorTheme);
+        if (record.cursorSize > 0)
+            table.insert(QPlatformTheme::MouseCursorSize, QSize(record.cursorSize, record.cursorSize));
+#endif
         const QJsonObject hints = state.value(QStringLiteral("hints")).toObject();
         const QJsonObject inherited = state.value(QStringLiteral("unixHints")).toObject();
         QCOMPARE(hints.size(), 51);
@@ -151,6 +158,8 @@ private Q_SLOTS:
 
         QTest::newRow("configured") << QVariantMap {
             { QStringLiteral("theme.iconTheme"), QStringLiteral("hicolor") },
+            { QStringLiteral("theme.cursorTheme"), QStringLiteral("DMZ-White") },
+            { QStringLiteral("theme.cursorSize"), 48 },
             { QStringLiteral("theme.style"), QStringLiteral("Windows") },
             { QStringLiteral("theme.font.family"), QStringLiteral("DejaVu Sans") },
             { QStringLiteral("theme.font.size"), 13 },
@@ -263,6 +272,13 @@ private Q_SLOTS:
                                          << QVariant(555) << false;
         QTest::newRow("icon-theme") << "theme.iconTheme" << QVariant("breeze") << "iconTheme" << QVariant("breeze")
                                     << false;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        // What Qt's Wayland client loads at the next cursor it sets
+        // (tst_cursortheme shows what it does with it).
+        QTest::newRow("cursor-size") << "theme.cursorSize" << QVariant(48)
+                                     << QStringLiteral("hints.%1").arg(QPlatformTheme::MouseCursorSize)
+                                     << QVariant(Report::variantText(QSize(48, 48))) << false;
+#endif
     }
 
     void live()
@@ -311,6 +327,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("themeChangeEvents")).toInt()
                 > at(before, QStringLiteral("themeChangeEvents")).toInt(),
             10000);
+        // On a window system the mapped window also gets Qt's own
+        // theme-change event for the pass; offscreen no window is ever made
+        // for it, and only the events the theme posts arrive.
+        const QString windowSystem = QStringLiteral("windowSystemThemeChangeEvents");
+        if (testPlatform() == QLatin1String("offscreen"))
+            QCOMPARE(at(probe->request("state"), windowSystem).toInt(), 0);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(
+                at(probe->request("state"), windowSystem).toInt() > at(before, windowSystem).toInt(), 10000);
         if (key == QLatin1String("theme.colorScheme")) {
             QCOMPARE(at(after, QStringLiteral("themePalette")), referencePalette(light));
             QCOMPARE(at(after, QStringLiteral("palette.Active:Window")).toString(), argb(239, 240, 241));

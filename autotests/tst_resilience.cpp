@@ -58,6 +58,8 @@ QVariantMap fullConfig(const QVariant &fontSize, const QVariant &cursorFlashTime
     return {
         { QStringLiteral("theme.colorScheme"), colorScheme },
         { QStringLiteral("theme.iconTheme"), QString() },
+        { QStringLiteral("theme.cursorTheme"), QString() },
+        { QStringLiteral("theme.cursorSize"), 0 },
         { QStringLiteral("theme.style"), style },
         { QStringLiteral("theme.quickStyle"), QString() },
         { QStringLiteral("theme.fontFixed.family"), QStringLiteral("DejaVu Sans Mono") },

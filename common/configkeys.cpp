@@ -22,6 +22,8 @@ constexpr std::pair<int, int> anyInt { std::numeric_limits<int>::min(), std::num
 static const ConfigKey keyTable[] = {
     {"theme.colorScheme", Type::Path, &ConfigManager::colorScheme, "Path of a KDE color scheme file (.colors); a leading ~ means the home directory"},
     {"theme.iconTheme", Type::String, &ConfigManager::iconTheme, "Icon theme name, as in an icon search path (e.g. breeze-dark)"},
+    {"theme.cursorTheme", Type::String, &ConfigManager::cursorTheme, "Mouse cursor theme, by folder name in an icon search path (e.g. breeze_cursors); empty: XCURSOR_THEME, else the theme named default"},
+    {"theme.cursorSize", Type::Int, &ConfigManager::cursorSize, "Mouse cursor size in pixels (e.g. 24, 32, 48); 0: XCURSOR_SIZE, else 24"},
     {"theme.style", Type::String, &ConfigManager::style, "Widget style wrapped by the lumora style (e.g. Fusion); empty means Fusion"},
     {"theme.quickStyle", Type::String, &ConfigManager::quickStyle, "Qt Quick Controls style (e.g. Basic, Fusion, Material); read at application start"},
     {"theme.fontFixed.family", Type::String, &ConfigManager::fontFixedFamily, "Family of the fixed-width font"},

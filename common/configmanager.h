@@ -55,6 +55,9 @@ struct LUMORA_COMMON_EXPORT ConfigManager {
     QString activeColorScheme;
     QString activeIconTheme;
     QColor activeAccent; // invalid: none
+    // The mouse cursor's theme and size ("" and 0 or less: Qt's own choice).
+    QString cursorTheme;
+    int cursorSize = 0;
 
     // Chooses configPath (once per process) and loads it. Called by configManager().
     void init();

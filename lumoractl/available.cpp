@@ -76,6 +76,21 @@ QStringList iconThemes()
     return themes;
 }
 
+QStringList cursorThemes()
+{
+    QStringList themes;
+    for (const QString &path : iconSearchPaths()) {
+        const QStringList entries = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries) {
+            if (!themes.contains(entry)
+                && QFileInfo(path + QLatin1Char('/') + entry + QLatin1String("/cursors")).isDir())
+                themes << entry;
+        }
+    }
+    sortNames(themes);
+    return themes;
+}
+
 QStringList colorSchemeFiles()
 {
     QStringList files;

@@ -15,6 +15,10 @@ QStringList iconSearchPaths();
 // Lumora reads (see Lumora::iconThemeIndexLimit).
 QStringList iconThemes();
 
+// Names of the folders in the icon search paths that hold a cursors folder,
+// as Xcursor themes do.
+QStringList cursorThemes();
+
 struct TooLargeFile {
     QString path;
     qint64 size;

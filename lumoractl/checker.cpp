@@ -221,6 +221,10 @@ QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value
         else
             warning(QStringLiteral("icon theme %1 is not installed in the icon search paths (%2)")
                         .arg(quoted(value), Available::iconSearchPaths().join(QLatin1String(", "))));
+    } else if (field == ConfigKey::Field(&ConfigManager::cursorTheme)) {
+        if (!Available::cursorThemes().contains(value))
+            warning(QStringLiteral("cursor theme %1 is not installed in the icon search paths (%2)")
+                        .arg(quoted(value), Available::iconSearchPaths().join(QLatin1String(", "))));
     } else if (field == ConfigKey::Field(&ConfigManager::style)) {
         if (Available::isLumoraKey(value))
             error(QStringLiteral("%1 cannot name the lumora style itself; Fusion is used").arg(name));

@@ -12,6 +12,7 @@ static const struct {
 } lists[] = {
     { "schemes", "color scheme files, for theme.colorScheme", Available::colorSchemeFiles },
     { "icon-themes", "icon themes, for theme.iconTheme", Available::iconThemes },
+    { "cursor-themes", "mouse cursor themes, for theme.cursorTheme", Available::cursorThemes },
     { "styles", "widget styles, for theme.style", Available::widgetStyles },
     { "dialog-themes", "platform themes that can serve dialogs, for misc.dialogTheme", Available::dialogThemes },
 };
@@ -24,7 +25,7 @@ static int listUsage(QTextStream &stream)
         stream << "  " << QString::fromLatin1(list.name).leftJustified(15) << list.summary << '\n';
     stream << "\nColor schemes are looked for in color-schemes/ and lumora/color-schemes/ of\n"
               "the XDG data directories, icon themes in ~/.icons and icons/ of the XDG\n"
-              "data directories, styles and platform themes in Qt's plug-in directories\n"
+              "data directories (cursor themes there too), styles and platform themes in Qt's plug-in directories\n"
               "(QT_PLUGIN_PATH included).\n";
     return 0;
 }

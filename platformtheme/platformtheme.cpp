@@ -531,6 +531,18 @@ QVariant PlatformTheme::themeHint(ThemeHint hint) const
         return config->shortcutsForContextMenus;
     case showIconsInMenusHint:
         return config->menusHaveIcons;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // Qt's Wayland client loads the cursor theme from these hints; without a
+    // setting Qt's own answer stands.
+    case MouseCursorTheme:
+        if (!config->cursorTheme.isEmpty())
+            return config->cursorTheme;
+        break;
+    case MouseCursorSize:
+        if (config->cursorSize > 0)
+            return QSize(config->cursorSize, config->cursorSize);
+        break;
+#endif
     }
     return QGenericUnixTheme::themeHint(hint);
 }

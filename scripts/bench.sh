@@ -7,6 +7,9 @@
 #   scripts/bench.sh --figures         only those two, on the Qt found here (what --all-qt runs in
 #                                      each root): figures to <build>/bench-figures.txt, tables
 #                                      to <build>/bench-report.md
+#   scripts/bench.sh --wayland         only the start-up on X11 and on Wayland and edit to applied
+#                                      offscreen and on Wayland, side by side: tables to
+#                                      <build>/bench-wayland.md (sections 1 and 2 of the full run)
 #   LUMORA_BENCH_QUICK=1 scripts/bench.sh   fewer repetitions, for trying it out
 #   LUMORA_BENCH_OUTPUT=FILE           write there instead of docs/BENCHMARKS.md
 #   LUMORA_ROOT_SLOT=NAME              with --all-qt: the roots' checkout and build trees of that name
@@ -17,13 +20,16 @@ mode=report
 case ${1:-} in
     --all-qt) mode=all-qt ;;
     --figures) mode=figures ;;
+    --wayland) mode=wayland ;;
     '') ;;
-    *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac
 "$top/scripts/setup.sh"
 build=${LUMORA_BUILD_DIR:-$top/build}
 if [ "$mode" = figures ]; then
     output=${LUMORA_BENCH_OUTPUT:-$build/bench-report.md}
+elif [ "$mode" = wayland ]; then
+    output=${LUMORA_BENCH_OUTPUT:-$build/bench-wayland.md}
 else
     output=${LUMORA_BENCH_OUTPUT:-$top/docs/BENCHMARKS.md}
 fi
@@ -307,6 +313,9 @@ startup_elsewhere() {
     echo
     dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalapp" --runs "$startup_runs" 2>/dev/null
     echo
+} >>"$report"
+
+startup_xcb() {
     echo "### On an X11 display (Xvfb, Qt's xcb platform), another application owning the watch"
     echo
     echo "The platform of a desktop session. Qt's xcb platform connects to the session bus"
@@ -327,6 +336,24 @@ startup_elsewhere() {
     echo "Where the instructions of the Lumora run go on xcb (callgrind, inclusive costs):"
     echo
     callgrind_breakdown "$work/xcb"
+    echo
+} >>"$report"
+
+# Weston of its own for the command: autotests/weston-run.sh.
+on_weston() {
+    sh "$top/autotests/weston-run.sh" env QT_QPA_PLATFORM=wayland "$@"
+}
+
+startup_wayland() {
+    echo "### On Wayland (Weston, Qt's wayland platform), another application owning the watch"
+    echo
+    echo "The platform of a Sway or Hyprland session: Weston's headless backend with its"
+    echo "kiosk shell (\`autotests/weston-run.sh\`, a Weston of the run's own); each"
+    echo "application connects, maps its window, and quits. No callgrind here: the"
+    echo "instructions of the platform theme are those of the runs above."
+    echo
+    on_weston dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalapp" --runs "$startup_runs" \
+        --owner "$bin/lumoractl" 2>/dev/null
     echo
 } >>"$report"
 
@@ -362,6 +389,21 @@ portal_to_applied() {
     echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     for n in 1 8 32; do
         "$bin/bench_live" portal "$n" "$edits"
+    done
+    echo
+} >>"$report"
+
+edit_to_applied_wayland() {
+    echo "### On Wayland"
+    echo
+    echo "The same with every \`lumora-probe\` a client of one Weston (\`autotests/weston-run.sh\`),"
+    echo "its window mapped; the latency ends at the theme-change event the theme posts, as"
+    echo "above (Qt's own one for the mapped window is not counted)."
+    echo
+    echo "| N | edits | samples | p50 ms | p99 ms | max ms | spread p50 ms | spread p99 ms | spread max ms |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for n in 1 8 32; do
+        on_weston "$bin/bench_live" edit "$n" "$edits"
     done
     echo
 } >>"$report"
@@ -455,15 +497,39 @@ hot_functions() {
     echo
 } >>"$report"
 
+if [ "$mode" = wayland ]; then
+    {
+        echo "# Start-up and edit to applied on X11 and on Wayland"
+        echo
+        echo "Qt $(cat "$build/lumora-qt-version"), $(. /etc/os-release && echo "$PRETTY_NAME"); load average before: $load_before."
+        echo
+    } >>"$report"
+    step "start-up on xcb"
+    startup_xcb
+    step "start-up on Wayland"
+    startup_wayland
+    step "edit to applied"
+    edit_to_applied
+    step "edit to applied on Wayland"
+    edit_to_applied_wayland
+    echo "Load average after the run: $(cut -d' ' -f1-3 /proc/loadavg)." >>"$report"
+    mv "$report" "$output"
+    echo "Wrote $output" >&2
+    exit 0
+fi
+
 step "start-up cost"
 startup_in_session
 # The other start-ups and sections 2 and 3 are not among the figures set side
 # by side across Qt versions.
 if [ "$mode" != figures ]; then
     startup_elsewhere
+    startup_xcb
+    startup_wayland
     step "edit to applied"
     edit_to_applied
     portal_to_applied
+    edit_to_applied_wayland
     step "take-over"
     take_over
 fi

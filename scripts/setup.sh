@@ -13,6 +13,10 @@ packages=(
     breeze-icon-theme fonts-dejavu-core
     gtk-update-icon-cache  # the tests write icon theme caches as GTK does
     xvfb xauth
+    # Wayland: Qt's Wayland client, the compositor the tests run applications
+    # on (its screenshot client too), xdotool to move Xvfb's pointer over
+    # Weston's window, and real cursor themes
+    qt6-wayland weston xdotool breeze-cursor-theme dmz-cursor-theme
     qt6-gtk-platformtheme  # the GTK dialogs that the dialog theme "gtk3" gives
     # The desktop's light or dark: the settings portal with its GTK backend,
     # set with gsettings through dconf, as a user sets it.

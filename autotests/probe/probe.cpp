@@ -7,8 +7,8 @@
 // Normal mode prints {"reply":"ready",...state} once the event loop runs, then
 // answers commands read line by line from standard input. With
 // --report-applied it also prints, unasked, {"reply":"applied",...} each time
-// the window receives a theme-change event (the theme posts one to every
-// widget per settings pass): "pass" counts them, "time" is when it arrived in
+// the window receives a theme-change event that the theme posted (one to
+// every widget per settings pass): "pass" counts them, "time" is when it arrived in
 // milliseconds since the epoch, and the rest is what the application shows
 // then. Commands:
 //   state             the state below
@@ -21,6 +21,10 @@
 //                     for the process's lifetime, at SIZE pixels
 //   engines NAME      asks the platform theme twice for an engine for NAME
 //   fileicon PATH FLAGS  the platform theme's fileIcon() with these option flags
+//   show              shows the window and answers once the window system
+//                     exposed it: {"exposed":true,"platform":...}
+// On a platform other than offscreen the window is shown, and "ready" comes
+// once it is exposed.
 //   quit              leaves the event loop; the exit status is 0
 // --create loads the platform theme plug-in file and calls create() for each
 // key, prints the results and exits.
@@ -55,9 +59,11 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleHints>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <dlfcn.h>
@@ -241,6 +247,7 @@ public:
         s.insert(QStringLiteral("property"), propertyJson());
         s.insert(QStringLiteral("propertyEvents"), propertyEvents);
         s.insert(QStringLiteral("themeChangeEvents"), windowEvents.themeChange);
+        s.insert(QStringLiteral("windowSystemThemeChangeEvents"), windowEvents.windowSystemThemeChange);
         s.insert(QStringLiteral("styleChangeEvents"), windowEvents.styleChange);
         s.insert(QStringLiteral("iconTheme"), QIcon::themeName());
         if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
@@ -443,6 +450,17 @@ public:
             const QString mimeIcon = QMimeDatabase().mimeTypeForFile(file).iconName();
             reply.insert(QStringLiteral("mimeIconName"), mimeIcon);
             reply.insert(QStringLiteral("fromTheme"), iconJson(QIcon::fromTheme(mimeIcon), 22));
+        } else if (line == "show") {
+            if (!window) {
+                reply.insert(QStringLiteral("exposed"), false);
+            } else {
+                showWindow([] {
+                    emitLine(QJsonObject { { QStringLiteral("reply"), QStringLiteral("show") },
+                        { QStringLiteral("exposed"), true },
+                        { QStringLiteral("platform"), QGuiApplication::platformName() } });
+                });
+                return;
+            }
         } else if (line == "quit") {
             QCoreApplication::quit();
             return;
@@ -451,6 +469,23 @@ public:
         }
         reply.insert(QStringLiteral("reply"), QString::fromUtf8(line.split(' ').constFirst()));
         emitLine(reply);
+    }
+
+    // Shows the window and calls done once the window system exposed it
+    // (on Wayland: after the compositor's first configure).
+    void showWindow(std::function<void()> done)
+    {
+        window->resize(400, 300);
+        window->show();
+        window->windowHandle()->installEventFilter(&windowEvents.windowThemeChanges);
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, done] {
+            if (!window->windowHandle() || !window->windowHandle()->isExposed())
+                return;
+            poll->deleteLater();
+            done();
+        });
+        poll->start(10);
     }
 
 protected:
@@ -480,7 +515,12 @@ private:
     struct EventCounter : QObject {
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::ThemeChange) {
+            // A mapped window also gets Qt's own theme-change event, which
+            // Qt sends to every window (QWindow) when the theme announces a
+            // change, and which the window passes on to its widget at once.
+            if (event->type() == QEvent::ThemeChange && windowThemeChanges.arrived > windowSystemThemeChange) {
+                ++windowSystemThemeChange;
+            } else if (event->type() == QEvent::ThemeChange) {
                 ++themeChange;
                 if (themeChanged)
                     themeChanged();
@@ -489,8 +529,19 @@ private:
             return false;
         }
         int themeChange = 0;
+        int windowSystemThemeChange = 0;
         int styleChange = 0;
         std::function<void()> themeChanged;
+        // Counts the theme-change events of the widget's QWindow, once it has one.
+        struct : QObject {
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::ThemeChange)
+                    ++arrived;
+                return false;
+            }
+            int arrived = 0;
+        } windowThemeChanges;
     } windowEvents;
     QPointer<QStyle> currentStyle;
     int styleGeneration = 0;
@@ -570,15 +621,18 @@ int main(int argc, char **argv)
     readCommands(&probe, [&probe](const QByteArray &line) { probe.command(line); });
 
     // Runs after the calls the theme queued while the application was built.
-    QMetaObject::invokeMethod(
-        &probe,
-        [&probe] {
-            QCoreApplication::sendPostedEvents();
-            QJsonObject ready = probe.state();
-            ready.insert(QStringLiteral("reply"), QStringLiteral("ready"));
-            emitLine(ready);
-        },
-        Qt::QueuedConnection);
+    const auto reportReady = [&probe] {
+        QCoreApplication::sendPostedEvents();
+        QJsonObject ready = probe.state();
+        ready.insert(QStringLiteral("reply"), QStringLiteral("ready"));
+        emitLine(ready);
+    };
+    // On a window system, as a user's application, with its window mapped.
+    if (window && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMetaObject::invokeMethod(
+            &probe, [&probe, reportReady] { probe.showWindow(reportReady); }, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(&probe, reportReady, Qt::QueuedConnection);
 
     return app->exec();
 }

@@ -23,7 +23,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
-#include <QWindow>
 
 #include <private/qapplication_p.h>
 #include <private/qdockwidget_p.h>
@@ -350,17 +349,6 @@ void PlatformTheme::applySettings()
         const bool styleChanged = config->style != appliedStyle && widgetStyleIsOwn();
         if (styleChanged)
             QApplication::setStyle(QStyleFactory::create(ownKey));
-
-        // Qt Quick in widgets (QQuickWidget) draws through a window no widget
-        // event reaches.
-        for (QWindow *window : QGuiApplication::allWindows()) {
-            if (window->inherits("QQuickWindow") && !window->handle()) {
-                for (QEvent::Type type : { QEvent::ApplicationPaletteChange, QEvent::ApplicationFontChange }) {
-                    QEvent event(type);
-                    QCoreApplication::sendEvent(window, &event);
-                }
-            }
-        }
 
         const QWidgetList widgets = QApplication::allWidgets();
         renewStyleSheets(widgets);

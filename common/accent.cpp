@@ -83,6 +83,10 @@ QByteArray colorText(const QColor &color)
     return text;
 }
 
+// The sets a palette is made of; Complementary and Header reach no palette role.
+constexpr ColorSet::Set accentSets[]
+    = { ColorSet::View, ColorSet::Window, ColorSet::Button, ColorSet::Selection, ColorSet::Tooltip };
+
 bool isAccentRole(ColorSet::Role role)
 {
     return role == ColorSet::ForegroundActive || role == ColorSet::ForegroundLink || role == ColorSet::DecorationFocus
@@ -102,9 +106,7 @@ void bakeAccent(IniConfig &config, const QColor &accent)
     const QColor selectionBackground = accentBackground(accent, read(ColorSet::View, ColorSet::BackgroundNormal));
     const QColor buttonAlternate = accentBackground(accent, read(ColorSet::Button, ColorSet::BackgroundNormal));
 
-    // The sets a palette is made of; Complementary and Header reach no palette role.
-    for (const ColorSet::Set set : { ColorSet::View, ColorSet::Window, ColorSet::Button, ColorSet::Selection,
-             ColorSet::Tooltip }) {
+    for (const ColorSet::Set set : accentSets) {
         const QByteArrayView group = ColorSet::groupName(set);
         if (!config.hasGroup(group))
             continue;
@@ -140,6 +142,25 @@ void bakeAccent(IniConfig &config, const QColor &accent)
                 config.set(group, ColorSet::keyName(ColorSet::Role(r)), colorText(colors[r]));
         }
     }
+}
+
+QByteArray accentGroupsText(const IniConfig &config)
+{
+    QByteArray text;
+    for (const ColorSet::Set set : accentSets) {
+        for (const bool inactive : { false, true }) {
+            const QByteArrayView group = ColorSet::groupName(set, inactive);
+            if (!config.hasGroup(group))
+                continue;
+            text += '[' + group.toByteArray().replace(IniConfig::subGroupSeparator, "][") + "]\n";
+            for (int r = 0; r < ColorSet::roleCount; ++r) {
+                const char *key = ColorSet::keyName(ColorSet::Role(r));
+                if (const std::optional<QByteArrayView> value = config.value(group, key))
+                    text += key + QByteArray("=") + value->toByteArray() + '\n';
+            }
+        }
+    }
+    return text;
 }
 
 } // namespace Lumora

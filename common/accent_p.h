@@ -16,4 +16,9 @@ class IniConfig;
 // in OKLab, keeping its lightness.
 void bakeAccent(IniConfig &config, const QColor &accent);
 
+// The groups bakeAccent may rewrite, in KDE's INI dialect, with every key they
+// hold in config: appended to the scheme's own text, they give a file that
+// KDE Frameworks reads as the scheme with the accent baked in.
+QByteArray accentGroupsText(const IniConfig &config);
+
 } // namespace Lumora

@@ -64,6 +64,22 @@ QPalette loadColorScheme(const QString &path, const QColor &accent)
     return loadScheme(path, accent).palette;
 }
 
+QByteArray colorSchemeText(const QString &path, const QColor &accent)
+{
+    const Lumora::ColorSchemeSources sources = Lumora::readColorSchemeSources(path);
+    QByteArray text;
+    for (const QByteArray &file : sources.schemeFiles) {
+        text += file;
+        if (!text.isEmpty() && !text.endsWith('\n'))
+            text += '\n';
+    }
+    if (text.isEmpty() || !accent.isValid())
+        return text;
+    Lumora::IniConfig config = Lumora::mergeColorSchemeSources(sources);
+    Lumora::bakeAccent(config, accent);
+    return text + Lumora::accentGroupsText(config);
+}
+
 StatusColors loadStatusColors(const QString &path, const QColor &accent)
 {
     return loadScheme(path, accent).statusColors;

@@ -17,6 +17,12 @@ namespace Style {
 // Plasma's color settings do when they apply a scheme with an accent color.
 LUMORA_COMMON_EXPORT QPalette loadColorScheme(const QString &path, const QColor &accent = QColor());
 
+// The color scheme as KDE Frameworks in an application should read it, in
+// the scheme's own format: the bytes of the scheme file (of each of its
+// copies, for a relative path), followed by the groups the accent rewrites
+// when the accent is valid. Empty when no scheme file can be read.
+LUMORA_COMMON_EXPORT QByteArray colorSchemeText(const QString &path, const QColor &accent = QColor());
+
 // The status colors of the scheme's Window set, active state: what symbolic
 // icons use for "positive", "neutral" and "negative" elements.
 struct StatusColors {

@@ -261,10 +261,14 @@ PlatformTheme::PlatformTheme()
 {
     if (QGuiApplication::desktopSettingsAware()) {
         connect(DesktopSettings::instance(), &DesktopSettings::changed, this, &PlatformTheme::onDesktopChanged);
+        if (KdeFrameworks::inUse())
+            kdeFrameworks.emplace();
         applySettings();
+        if (kdeFrameworks)
+            kdeFrameworks->prepareStartup(*configManager());
         QMetaObject::invokeMethod(this, &PlatformTheme::applySettings, Qt::QueuedConnection);
 
-        QCoreApplication::instance()->setProperty(colorSchemeProperty, configManager()->activeColorScheme);
+        QCoreApplication::instance()->setProperty(colorSchemeProperty, kdeSchemePath());
 
         const QString quickStyle = configManager()->quickStyle;
         if (!quickStyle.isEmpty()) {
@@ -284,6 +288,8 @@ PlatformTheme::PlatformTheme()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (kdeFrameworks)
+                kdeFrameworks->finishStartup();
             connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, this, &PlatformTheme::onConfigChanged);
         },
         Qt::QueuedConnection);
@@ -313,7 +319,7 @@ void PlatformTheme::applySettings()
 
     QCoreApplication *app = QCoreApplication::instance();
     if (!config->activeColorScheme.isEmpty()) {
-        app->setProperty(colorSchemeProperty, config->activeColorScheme);
+        app->setProperty(colorSchemeProperty, kdeSchemePath());
         // Qt announces a property change only when the value changes; the
         // scheme file may have changed under the same path.
         QDynamicPropertyChangeEvent event(colorSchemeProperty);
@@ -422,6 +428,14 @@ Qt::ContrastPreference PlatformTheme::contrastPreference() const
                                                             : Qt::ContrastPreference::NoPreference;
 }
 #endif
+
+QString PlatformTheme::kdeSchemePath()
+{
+    const ConfigManager *config = configManager();
+    if (!kdeFrameworks)
+        return config->activeColorScheme;
+    return kdeFrameworks->schemePath(config->activeColorScheme, config->activeAccent);
+}
 
 bool PlatformTheme::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance.h"
+#include "kdeframeworks.h"
 #include "qtprivate_p.h"
 
 #include <QFont>
@@ -73,6 +74,8 @@ private:
     void loadDialogTheme();
     // With GTK's dialogs: GTK's dark variant when the scheme is dark.
     void applyGtkColorScheme();
+    // The scheme file KDE Frameworks in the application are to read.
+    QString kdeSchemePath();
     // Whether a palette's window is darker than its text.
     static bool isDark(const QPalette &palette);
 
@@ -84,6 +87,7 @@ private:
     Lumora::Appearance inForce;
     std::optional<Lumora::Variant> requestedVariant;
     bool settingsApplied = false;
+    std::optional<KdeFrameworks> kdeFrameworks;
     QString appliedDialogTheme;
     std::unique_ptr<QPlatformTheme> dialogPlatformTheme;
     // GTK's dark-variant setting before this theme first changed it.

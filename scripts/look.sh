@@ -5,7 +5,8 @@
 # runs, then after a font size change.
 #   scripts/look.sh OUTDIR COMMAND [ARGS...]
 # The build's plug-ins are used ($LUMORA_BUILD_DIR, default ./build); the
-# first screenshot is taken after $LUMORA_LOOK_WAIT seconds (10). Inside
+# first screenshot is taken after $LUMORA_LOOK_WAIT seconds (10); the widget
+# style is $LUMORA_LOOK_STYLE (Fusion). Inside
 # a Debian root: scripts/debian-root.sh sid --run scripts/look.sh OUTDIR ...
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,7 +32,7 @@ write_config() { # SCHEME FONTSIZE
     "theme": {
         "colorScheme": "$schemes/$1.colors",
         "iconTheme": "breeze",
-        "style": "Fusion",
+        "style": "${LUMORA_LOOK_STYLE:-Fusion}",
         "quickStyle": "Fusion",
         "font": { "family": "DejaVu Sans", "size": $2 }
     }

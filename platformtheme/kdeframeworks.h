@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QString>
+
+struct ConfigManager;
+
+/*
+ * What an application built with KDE Frameworks needs from the platform
+ * theme to take Lumora's look as it takes Plasma's.
+ *
+ * Outside Plasma, KDE Frameworks choose for the application at start: the
+ * widget style ([KDE] widgetStyle of kdeglobals, Breeze when none is named),
+ * the icon theme of their own icon loader ([Icons] Theme, Breeze when none)
+ * and their own icon engine for every theme icon. Lumora answers the first
+ * two with a kdeglobals of its own, read beneath the user's kdeglobals and
+ * the application's own configuration, so that a choice made there still
+ * wins; it gives the theme icons back to the platform theme's engine. The
+ * colors KDE Frameworks compute themselves come from the scheme file named
+ * by the application's "KDE_COLOR_SCHEME_PATH" property, which they read
+ * once per path: schemePath() gives a new path whenever the text they would
+ * read changes.
+ *
+ * GUI thread only.
+ */
+class KdeFrameworks {
+public:
+    // Whether the application uses KDE Frameworks (their configuration
+    // library is loaded).
+    static bool inUse();
+
+    // Before KDE Frameworks' start-up code runs: writes Lumora's kdeglobals
+    // and puts its directory first in $XDG_CONFIG_DIRS.
+    void prepareStartup(const ConfigManager &config);
+    // Once the application's start-up is over (first turn of the event
+    // loop): $XDG_CONFIG_DIRS as it was, so that the programs the
+    // application starts inherit the user's; and the theme icons drawn by the
+    // platform theme's engine again, unless the application chose an icon
+    // theme of its own.
+    void finishStartup();
+
+    // The scheme file for KDE Frameworks: the configured one as long as its
+    // text is what this process first read there, otherwise (accent, or the
+    // file changed while the application runs) a copy in the runtime
+    // directory named after its content. Empty without a scheme.
+    QString schemePath(const QString &path, const QColor &accent);
+
+private:
+    QHash<QString, QByteArray> firstSchemeDigest;
+    QByteArray configDirsBefore;
+    bool configDirsChanged = false;
+};

@@ -36,7 +36,8 @@ packages=(
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 case $codename in
     bookworm) packages+=(clang-14 libclang-rt-14-dev) ;;
-    *) packages+=(qt6-svg-plugins libkf6colorscheme-dev libkf6iconthemes-dev libkf6config-dev) ;;
+    *) packages+=(qt6-svg-plugins libkf6colorscheme-dev libkf6iconthemes-dev libkf6config-dev
+        libkf6configwidgets-dev) ;;
 esac
 
 missing=()

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void styleAndIconTheme();
     void colorsFollowEveryChange();
     void accentReachesKColorScheme();
+    void realApplications_data();
+    void realApplications();
 
 private:
     QString scheme(const QString &name) const { return sandbox->path(name + ".colors"_L1); }
@@ -36,6 +38,7 @@ private:
 namespace {
 
 const QString probeProgram = QStringLiteral(LUMORA_BIN_DIR "/lumora-kdeprobe");
+const QString grabProgram = QStringLiteral(LUMORA_BIN_DIR "/lumora-screengrab");
 
 QString colorName(const QColor &color)
 {
@@ -94,6 +97,52 @@ bool replaceInFile(const QString &path, const QByteArray &before, const QByteArr
     if (!content.contains(before))
         return false;
     return writeFile(path, content.replace(before, after));
+}
+
+QImage grabDisplay(const QString &display, const QString &file)
+{
+    QProcess grab;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.remove(u"QT_QPA_PLATFORMTHEME"_s);
+    grab.setProcessEnvironment(env);
+    grab.start(grabProgram, { file });
+    if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of the rectangle have this color, each channel at most
+// tolerance away.
+int countColor(const QImage &image, const QRect &rect, const QColor &color, int tolerance = 0)
+{
+    int count = 0;
+    const QRect area = rect & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qAbs(qRed(pixel) - color.red()) <= tolerance && qAbs(qGreen(pixel) - color.green()) <= tolerance
+                && qAbs(qBlue(pixel) - color.blue()) <= tolerance;
+        }
+    }
+    return count;
+}
+
+// The part of the screen the application's window covers (Xvfb's root is black).
+QRect windowRect(const QImage &screen)
+{
+    int right = 0;
+    int bottom = 0;
+    for (int y = 0; y < screen.height(); y += 4) {
+        for (int x = 0; x < screen.width(); x += 4) {
+            if (screen.pixel(x, y) != qRgb(0, 0, 0)) {
+                right = qMax(right, x);
+                bottom = qMax(bottom, y);
+            }
+        }
+    }
+    return QRect(0, 0, right + 1, bottom + 1);
 }
 
 } // namespace
@@ -254,6 +303,105 @@ void TestKdeApps::accentReachesKColorScheme()
     // The rewritten scheme is a file of Lumora's, not the user's.
     QVERIFY(state.value("schemePath"_L1).toString() != scheme(u"LumoraDark"_s));
     FINISH_CLEANLY(probe, {});
+}
+
+void TestKdeApps::realApplications_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("Dolphin") << u"dolphin"_s << QStringList { u"--new-window"_s, sandbox->path(u"home"_s) };
+    QTest::newRow("Kate") << u"kate"_s << QStringList { u"--new"_s };
+}
+
+// Real KDE applications on an X display, their window as a person sees it:
+// the scheme's colors, icons recolored for them (not Breeze's dark default on a
+// dark window), the configured style rather than Breeze, and a change of the
+// file seen in the running window. With LUMORA_KDE_SCREENSHOTS naming a
+// directory, the screenshots are kept there.
+void TestKdeApps::realApplications()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        QSKIP(qPrintable(program + " is not installed"_L1));
+    if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+        QSKIP("xdotool is not installed");
+    VirtualXServer x(u"1024x700x24"_s);
+    QVERIFY(x.isValid());
+
+    const QVariantMap dark { { u"theme.colorScheme"_s, scheme(u"LumoraDark"_s) }, { u"theme.iconTheme"_s, u"breeze"_s },
+        { u"theme.style"_s, u"Fusion"_s }, { u"theme.font.family"_s, u"DejaVu Sans"_s },
+        { u"theme.font.size"_s, 10 } };
+    QVERIFY(sandbox->writeConfig(dark));
+    QProcessEnvironment env = environment();
+    env.insert(u"DISPLAY"_s, x.display);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    ChildApp app(program, arguments, env);
+
+    const QString shots = qEnvironmentVariable("LUMORA_KDE_SCREENSHOTS");
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).toLower();
+    const auto shotFile = [&](const QString &state) {
+        return (shots.isEmpty() ? sandbox->path(QString()) : shots) + QLatin1Char('/') + name + QLatin1Char('-')
+            + state + ".png"_L1;
+    };
+    // The screen once the window shows the expected window color and stays the same.
+    const auto settledScreen = [&](const QColor &window, const QString &state) {
+        QImage previous;
+        QImage screen;
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
+            QTest::qWait(700);
+            screen = grabDisplay(x.display, shotFile(state));
+            if (screen == previous && countColor(screen, screen.rect(), window) > 5000)
+                break;
+            previous = screen;
+        }
+        return screen;
+    };
+
+    const QPalette darkPalette = Style::loadColorScheme(scheme(u"LumoraDark"_s));
+    QImage screen = settledScreen(darkPalette.color(QPalette::Window), u"dark"_s);
+    QRect window = windowRect(screen);
+    QVERIFY2(window.width() > 300 && window.height() > 200, "no window showed");
+    const QRect toolBar(0, 0, window.width(), 60);
+    // Icons take the window's text color: none is left in Breeze's own dark
+    // gray (35,38,41, drawn as such or one off), nearly invisible on this
+    // window (36,39,44).
+    QVERIFY2(countColor(screen, toolBar, darkPalette.color(QPalette::WindowText)) > 20, "no recolored icon");
+    QCOMPARE(countColor(screen, window, QColor(0x23, 0x26, 0x29)) + countColor(screen, window, QColor(0x23, 0x26, 0x28)),
+        0);
+
+    QVariantMap light = dark;
+    light.insert(u"theme.colorScheme"_s, scheme(u"LumoraLight"_s));
+    QVERIFY(sandbox->writeConfig(light));
+    const QPalette lightPalette = Style::loadColorScheme(scheme(u"LumoraLight"_s));
+    screen = settledScreen(lightPalette.color(QPalette::Window), u"light"_s);
+    window = windowRect(screen);
+    QVERIFY2(countColor(screen, window, lightPalette.color(QPalette::Window)) > 5000, "the window did not turn light");
+    QCOMPARE(countColor(screen, window, darkPalette.color(QPalette::Window)), 0);
+    QVERIFY2(countColor(screen, toolBar, lightPalette.color(QPalette::WindowText)) > 20, "no recolored icon");
+
+    // The widget style plug-ins loaded by the process that shows the window
+    // (Kate leaves the process it was started as to a child of its own).
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(u"xdotool"_s, { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--class"_s, program,
+                                    u"getwindowpid"_s });
+    QVERIFY(xdotool.waitForFinished(20000));
+    const QString windowPid = QString::fromLatin1(xdotool.readAllStandardOutput().split('\n').value(0));
+    QFile maps(u"/proc/%1/maps"_s.arg(windowPid));
+    QVERIFY2(maps.open(QIODevice::ReadOnly), qPrintable(windowPid));
+    const QStringList styles = QString::fromUtf8(maps.readAll()).split(u'\n').filter(u"/styles/"_s);
+    QVERIFY2(!styles.filter(u"lumora"_s).isEmpty(), qPrintable(styles.join(u'\n')));
+    QVERIFY2(styles.filter(u"breeze"_s).isEmpty(), qPrintable(styles.join(u'\n')));
+
+    // Quit as a person does.
+    xdotool.start(u"xdotool"_s, { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--class"_s, program,
+                                    u"windowfocus"_s, u"--sync"_s, u"key"_s, u"ctrl+q"_s });
+    QVERIFY(xdotool.waitForFinished(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(u"/proc/"_s + windowPid), 20000);
+    QVERIFY2(app.finish(false), qPrintable(app.exitDescription()));
 }
 
 QTEST_MAIN(TestKdeApps)

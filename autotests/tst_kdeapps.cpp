@@ -323,6 +323,9 @@ void TestKdeApps::realApplications()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
+#ifdef LUMORA_SANITIZED
+    QSKIP("the installed applications are not built with the sanitizers that the plug-ins need");
+#endif
     if (QStandardPaths::findExecutable(program).isEmpty())
         QSKIP(qPrintable(program + " is not installed"_L1));
     if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
@@ -334,6 +337,8 @@ void TestKdeApps::realApplications()
         { u"theme.style"_s, u"Fusion"_s }, { u"theme.font.family"_s, u"DejaVu Sans"_s },
         { u"theme.font.size"_s, 10 } };
     QVERIFY(sandbox->writeConfig(dark));
+    for (const char *folder : { "home/Documents", "home/Music", "home/Pictures", "home/Videos" })
+        QDir().mkpath(sandbox->path(QLatin1String(folder)));
     QProcessEnvironment env = environment();
     env.insert(u"DISPLAY"_s, x.display);
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
@@ -341,9 +346,9 @@ void TestKdeApps::realApplications()
 
     const QString shots = qEnvironmentVariable("LUMORA_KDE_SCREENSHOTS");
     const QString name = QString::fromLatin1(QTest::currentDataTag()).toLower();
-    const auto shotFile = [&](const QString &state) {
-        return (shots.isEmpty() ? sandbox->path(QString()) : shots) + QLatin1Char('/') + name + QLatin1Char('-')
-            + state + ".png"_L1;
+    const auto keep = [&](const QImage &screen, const QString &state) {
+        if (!shots.isEmpty())
+            screen.copy(windowRect(screen)).save(shots + QLatin1Char('/') + name + QLatin1Char('-') + state + ".png"_L1);
     };
     // The screen once the window shows the expected window color and stays the same.
     const auto settledScreen = [&](const QColor &window, const QString &state) {
@@ -352,11 +357,12 @@ void TestKdeApps::realApplications()
         QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
             QTest::qWait(700);
-            screen = grabDisplay(x.display, shotFile(state));
+            screen = grabDisplay(x.display, sandbox->path(u"screen.png"_s));
             if (screen == previous && countColor(screen, screen.rect(), window) > 5000)
                 break;
             previous = screen;
         }
+        keep(screen, state);
         return screen;
     };
 

@@ -32,12 +32,14 @@ packages=(
 # host's clang (Debian 12). Since Debian 13 Qt Svg's plug-ins, which Qt's own
 # icon loader needs for SVG icons, are a package of their own; in the roots of
 # newer releases that scripts/debian-root.sh makes, KDE Frameworks 6 is the
-# tests' reference for palettes and icons (never linked by Lumora itself).
+# tests' reference for palettes and icons (never linked by Lumora itself), and
+# Dolphin and Kate are real KDE applications for them to run.
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 case $codename in
     bookworm) packages+=(clang-14 libclang-rt-14-dev) ;;
     *) packages+=(qt6-svg-plugins libkf6colorscheme-dev libkf6iconthemes-dev libkf6config-dev
-        libkf6configwidgets-dev) ;;
+        libkf6configwidgets-dev
+        dolphin kate kde-style-breeze) ;;  # real KDE applications for tst_kdeapps
 esac
 
 missing=()

@@ -1,6 +1,6 @@
 // A KDE Frameworks application in miniature: it starts as Dolphin and Kate
 // do (KIconTheme::initTheme() before the application object,
-// KStyleManager::initStyle() after it) and reports what KDE Frameworks and Qt
+// KStyleManager::initStyle() after it, then its main window) and reports what KDE Frameworks and Qt
 // give it, as one JSON object per line:
 //   lumora-kdeprobe            prints {"reply":"ready",...state} once the event
 //                              loop runs, then answers commands from stdin:
@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMainWindow>
 #include <QProxyStyle>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -156,6 +157,9 @@ int main(int argc, char **argv)
     KIconTheme::initTheme();
     QApplication app(argc, argv);
     KStyleManager::initStyle();
+    QMainWindow window;
+    window.resize(200, 100);
+    window.show();
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;

@@ -108,6 +108,11 @@ void KdeFrameworks::finishStartup()
             qputenv("XDG_CONFIG_DIRS", configDirsBefore);
         configDirsChanged = false;
     }
+    takeBackThemeIcons();
+}
+
+void KdeFrameworks::takeBackThemeIcons()
+{
     if (QIcon::themeName() == kdeIconEngineTheme) {
         QIcon::setThemeName(QString());
         qCDebug(logPlatformTheme) << "Theme icons drawn by Lumora's icon engine, not by KDE Frameworks'";

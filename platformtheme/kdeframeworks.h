@@ -34,12 +34,16 @@ public:
     // Before KDE Frameworks' start-up code runs: writes Lumora's kdeglobals
     // and puts its directory first in $XDG_CONFIG_DIRS.
     void prepareStartup(const ConfigManager &config);
-    // Once the application's start-up is over (first turn of the event
-    // loop): $XDG_CONFIG_DIRS as it was, so that the programs the
-    // application starts inherit the user's; and the theme icons drawn by the
-    // platform theme's engine again, unless the application chose an icon
-    // theme of its own.
+    // Whenever a window is made, and on the first turn of the event loop
+    // (some applications run KDE Frameworks' start-up code only after it,
+    // but all before they make their first window): takeBackThemeIcons();
+    // at the first window also $XDG_CONFIG_DIRS as it was, so that the
+    // programs the application starts inherit the user's.
     void finishStartup();
+    // The theme icons drawn by the platform theme's engine again where KDE
+    // Frameworks gave them to theirs (an icon theme the application chose
+    // itself stays).
+    void takeBackThemeIcons();
 
     // The scheme file for KDE Frameworks: the configured one as long as its
     // text is what this process first read there, otherwise (accent, or the

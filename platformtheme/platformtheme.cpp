@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QMdiArea>
 #include <QMimeDatabase>
+#include <QPlatformSurfaceEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -289,7 +290,7 @@ PlatformTheme::PlatformTheme()
         this,
         [this] {
             if (kdeFrameworks)
-                kdeFrameworks->finishStartup();
+                kdeFrameworks->takeBackThemeIcons();
             connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, this, &PlatformTheme::onConfigChanged);
         },
         Qt::QueuedConnection);
@@ -439,6 +440,10 @@ QString PlatformTheme::kdeSchemePath()
 
 bool PlatformTheme::eventFilter(QObject *watched, QEvent *event)
 {
+    if (kdeFrameworks && event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+            == QPlatformSurfaceEvent::SurfaceCreated)
+        kdeFrameworks->finishStartup();
     if (watched == QCoreApplication::instance() && event->type() == QEvent::DynamicPropertyChange
         && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == colorSchemeProperty
         && watched->property(colorSchemeProperty).toString().isEmpty()) {

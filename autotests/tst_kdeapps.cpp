@@ -276,6 +276,14 @@ void TestKdeApps::colorsFollowEveryChange()
             == "#faf0c8"_L1;
     });
     checkState(scheme(u"LumoraLight"_s), u"edited in place"_s);
+
+    // Style and icon theme follow too.
+    light.insert(u"theme.style"_s, u"Windows"_s);
+    light.insert(u"theme.iconTheme"_s, u"breeze-dark"_s);
+    QVERIFY(sandbox->writeConfig(light));
+    state = waitForState(probe, [](const QJsonObject &s) { return s.value("baseStyle"_L1).toString() == "windows"_L1; });
+    QCOMPARE(state.value("baseStyle"_L1).toString(), u"windows"_s);
+    QCOMPARE(state.value("qtIconTheme"_L1).toString(), u"breeze-dark"_s);
     FINISH_CLEANLY(probe, {});
 }
 

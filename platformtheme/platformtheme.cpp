@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
@@ -38,6 +41,10 @@ namespace {
 
 const char colorSchemeProperty[] = "KDE_COLOR_SCHEME_PATH";
 const QLatin1String ownKey("lumora");
+const QLatin1String portalTheme("xdgdesktopportal");
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+// How long a file dialog waits for the portal to say it has a file chooser.
+constexpr int portalAnswerTimeout = 1000;
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 constexpr QPlatformTheme::ThemeHint showIconsInMenusHint = QPlatformTheme::ShowIconsInMenus;
@@ -586,14 +593,47 @@ QIconEngine *PlatformTheme::createIconEngine(const QString &iconName) const
 
 bool PlatformTheme::usePlatformNativeDialog(DialogType type) const
 {
-    if (dialogPlatformTheme)
+    if (dialogPlatformTheme && !(type == FileDialog && portalFileChooserMissing()))
         return dialogPlatformTheme->usePlatformNativeDialog(type);
     return QPlatformTheme::usePlatformNativeDialog(type);
 }
 
 QPlatformDialogHelper *PlatformTheme::createPlatformDialogHelper(DialogType type) const
 {
-    if (dialogPlatformTheme)
+    if (dialogPlatformTheme && !(type == FileDialog && portalFileChooserMissing()))
         return dialogPlatformTheme->createPlatformDialogHelper(type);
     return QPlatformTheme::createPlatformDialogHelper(type);
+}
+
+// Qt's portal theme shows a file dialog of its own only through the portal:
+// where none answers, it waits for the answer (Qt 6.4 with the application
+// frozen, 25 seconds for a portal that never answers) and then gives the
+// dialog to the desktop's own theme, or rejects it unseen. Asked once for
+// each process that owns the portal's name, and once while there is none.
+bool PlatformTheme::portalFileChooserMissing() const
+{
+    if (pluginKey(appliedDialogTheme) != portalTheme)
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface *busInterface = bus.isConnected() ? bus.interface() : nullptr;
+    const QString owner = busInterface ? busInterface->serviceOwner(portalService).value() : QString();
+    if (portalCheck && portalCheck->owner == owner)
+        return !portalCheck->answers;
+
+    bool answers = false;
+    if (!busInterface || (owner.isEmpty() && !busInterface->activatableServiceNames().value().contains(portalService))) {
+        qCDebug(logPlatformTheme) << "Qt's own file dialog: no desktop portal on the session bus";
+    } else {
+        // Starts the portal where the bus can.
+        QDBusMessage call = QDBusMessage::createMethodCall(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        call << QStringLiteral("org.freedesktop.portal.FileChooser") << QStringLiteral("version");
+        const QDBusMessage reply = bus.call(call, QDBus::Block, portalAnswerTimeout);
+        answers = reply.type() == QDBusMessage::ReplyMessage;
+        if (!answers)
+            qCDebug(logPlatformTheme) << "Qt's own file dialog: the desktop portal has no file chooser that answers:"
+                                      << reply.errorName();
+    }
+    portalCheck = PortalCheck { busInterface ? busInterface->serviceOwner(portalService).value() : QString(), answers };
+    return !answers;
 }

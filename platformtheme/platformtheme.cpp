@@ -605,11 +605,13 @@ QPlatformDialogHelper *PlatformTheme::createPlatformDialogHelper(DialogType type
     return QPlatformTheme::createPlatformDialogHelper(type);
 }
 
-// Qt's portal theme shows a file dialog of its own only through the portal:
-// where none answers, it waits for the answer (Qt 6.4 with the application
-// frozen, 25 seconds for a portal that never answers) and then gives the
-// dialog to the desktop's own theme, or rejects it unseen. Asked once for
-// each process that owns the portal's name, and once while there is none.
+// Qt's portal theme shows its file dialog through the portal only: where no
+// portal answers, it hands the dialog to the platform theme of the desktop
+// that XDG_CURRENT_DESKTOP names (GTK's own dialog, loaded into the
+// application, for GNOME and the like), on Qt 6.4 only once its call to a
+// portal that never answers has timed out, 25 seconds with the application
+// frozen. Asked once for each process that owns the portal's name, and once
+// while there is none.
 bool PlatformTheme::portalFileChooserMissing() const
 {
     if (pluginKey(appliedDialogTheme) != portalTheme)

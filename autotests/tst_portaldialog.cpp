@@ -265,9 +265,8 @@ void TestPortalDialog::portalDialog()
     QFETCH(QString, mode);
     QFETCH(bool, choose);
     const QString folder = sandbox->path(u"documents"_s);
-    QVERIFY(QDir().mkpath(folder));
     const QString existing = folder + u"/letter.txt"_s;
-    QVERIFY(writeFile(existing, "Dear portal,\n"));
+    QVERIFY(QDir().mkpath(folder) && writeFile(existing, "A letter\n"));
     const QString chosen = mode == u"save"_s ? folder + u"/reply.txt"_s : existing;
 
     // One portal for every row: it takes seconds to start.
@@ -369,9 +368,8 @@ void TestPortalDialog::fallback()
     QFETCH(bool, silent);
     QFETCH(QString, line);
     const QString folder = sandbox->path(u"documents"_s);
-    QVERIFY(QDir().mkpath(folder));
     const QString existing = folder + u"/letter.txt"_s;
-    QVERIFY(writeFile(existing, "Dear Qt,\n"));
+    QVERIFY(QDir().mkpath(folder) && writeFile(existing, "A letter\n"));
 
     Desktop desktop(sandbox->environment(), portal);
     QVERIFY(desktop.isValid());

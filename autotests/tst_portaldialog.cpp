@@ -398,9 +398,9 @@ void TestPortalDialog::fallback()
     QCOMPARE(finished.value(u"result"_s).toInt(), 1);
     QCOMPARE(finished.value(u"files"_s).toArray(), QJsonArray { existing });
     QVERIFY2(app->child->finish(), qPrintable(app->child->exitDescription()));
-    QCOMPARE(app->child->errorLines.size(), 2);
-    QCOMPARE(app->child->errorLines.value(0), usingLine);
-    QVERIFY2(app->child->errorLines.value(1).startsWith(line), qPrintable(app->child->errorLines.value(1)));
+    const QStringList lines = app->child->errorLines;
+    QVERIFY2(lines.size() == 2 && lines.value(0) == usingLine && lines.value(1).startsWith(line),
+        qPrintable(lines.join(u'\n')));
 }
 
 QTEST_MAIN(TestPortalDialog)

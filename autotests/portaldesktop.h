@@ -27,7 +27,7 @@ public:
     // NotInstalled: no portal the bus could start.
     enum class Portal { Installed, WithoutBackends, NotInstalled };
 
-    explicit Desktop(QProcessEnvironment base, Portal portal = Portal::Installed)
+    explicit Desktop(QProcessEnvironment base, Portal installed = Portal::Installed)
         : env(std::move(base))
     {
         if (!xserver.isValid())
@@ -50,7 +50,7 @@ public:
         writeFile(portalsConf, "[preferred]\ndefault=gtk\n");
         QProcessEnvironment busEnv = env;
         busEnv.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        if (portal != Portal::Installed)
+        if (installed != Portal::Installed)
             busEnv.insert(QStringLiteral("XDG_DATA_DIRS"), dataDirs);
         daemon.setProcessEnvironment(busEnv);
         daemon.setStandardErrorFile(QProcess::nullDevice());
@@ -62,7 +62,7 @@ public:
             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
         daemon.start(QStringLiteral("dbus-daemon"),
-            { portal == Portal::NotInstalled ? QStringLiteral("--config-file=") + noServices : QStringLiteral("--session"),
+            { installed == Portal::NotInstalled ? QStringLiteral("--config-file=") + noServices : QStringLiteral("--session"),
                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
         if (!daemon.waitForStarted(10000) || !daemon.waitForReadyRead(10000))
             return;

@@ -398,7 +398,18 @@ void TestPortalDialog::fallback()
     QCOMPARE(finished.value(u"result"_s).toInt(), 1);
     QCOMPARE(finished.value(u"files"_s).toArray(), QJsonArray { existing });
     QVERIFY2(app->child->finish(), qPrintable(app->child->exitDescription()));
-    const QStringList lines = app->child->errorLines;
+    QStringList lines = app->child->errorLines;
+    // Qt 6.11's portal theme warns, in no logging category, where the portal
+    // does not answer what the theme asks it when it is made.
+    const qsizetype qtWarnings = lines.removeIf([](const QString &text) {
+        return text.startsWith(u"Call to org.freedesktop.portal."_s)
+            || text.startsWith(u"Call for getting org.freedesktop.portal."_s);
+    });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 11, 0)
+    QVERIFY(qtWarnings > 0);
+#else
+    QCOMPARE(qtWarnings, 0);
+#endif
     QVERIFY2(lines.size() == 2 && lines.value(0) == usingLine && lines.value(1).startsWith(line),
         qPrintable(lines.join(u'\n')));
 }

@@ -6,6 +6,7 @@
 // never does: values of the wrong type or of unknown meaning.
 
 #include "ownportal.h"
+#include "portaldesktop.h"
 #include "themetesthelpers.h"
 
 #include <QDBusArgument>
@@ -102,102 +103,6 @@ QString referenceColor(const QString &scheme, const char *role, const QColor &ac
     const QPalette palette = Style::loadColorScheme(scheme, accent);
     return Report::palette(&palette).toObject().value(u"Active:"_s + QLatin1String(role)).toString();
 }
-
-/*
- * A desktop session: Xvfb, a private session bus whose activated services
- * (dconf, the portal's GTK backend) get the session's environment, and the
- * portal itself, started and stopped by the test.
- */
-class Desktop {
-public:
-    explicit Desktop(QProcessEnvironment base)
-        : env(std::move(base))
-    {
-        if (!xserver.isValid())
-            return;
-        env.insert(u"DISPLAY"_s, xserver.display);
-        env.insert(u"XDG_CURRENT_DESKTOP"_s, u"GNOME"_s);
-        // The bus's service files, the portal's backends and GSettings'
-        // schemas are found in the system's data directories.
-        env.insert(u"XDG_DATA_DIRS"_s, env.value(u"XDG_DATA_DIRS"_s) + u":/usr/local/share:/usr/share"_s);
-        env.insert(u"GSETTINGS_BACKEND"_s, u"dconf"_s);
-        // GTK's accessibility bridge would start a bus of its own.
-        env.insert(u"NO_AT_BRIDGE"_s, u"1"_s);
-        env.insert(u"GTK_A11Y"_s, u"none"_s);
-        env.insert(u"GDK_GL"_s, u"disable"_s);
-        // Newer portals choose their backends from portals.conf.
-        const QString portalsConf = env.value(u"XDG_CONFIG_HOME"_s) + u"/xdg-desktop-portal/portals.conf"_s;
-        QDir().mkpath(QFileInfo(portalsConf).absolutePath());
-        writeFile(portalsConf, "[preferred]\ndefault=gtk\n");
-        daemon.setProcessEnvironment(env);
-        daemon.setStandardErrorFile(QProcess::nullDevice());
-        daemon.start(u"dbus-daemon"_s, { u"--session"_s, u"--nofork"_s, u"--print-address=1"_s });
-        if (!daemon.waitForStarted(10000) || !daemon.waitForReadyRead(10000))
-            return;
-        address = QString::fromUtf8(daemon.readLine().trimmed());
-        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
-        bus = QDBusConnection::connectToBus(address, u"desktop"_s);
-    }
-    ~Desktop()
-    {
-        stopPortal();
-        bus = QDBusConnection(QString());
-        QDBusConnection::disconnectFromBus(u"desktop"_s);
-        daemon.terminate();
-        if (!daemon.waitForFinished(10000))
-            daemon.kill();
-    }
-
-    bool isValid() const { return bus.isConnected(); }
-
-    // Starts the portal and waits until it answers with its settings.
-    bool startPortal()
-    {
-        portal.setProcessEnvironment(env);
-        portal.setStandardErrorFile(QProcess::nullDevice());
-        portal.start(u"/usr/libexec/xdg-desktop-portal"_s, {});
-        if (!portal.waitForStarted())
-            return false;
-        return QTest::qWaitFor([&] { return readAll().type() == QDBusMessage::ReplyMessage; }, startTimeout);
-    }
-    void stopPortal()
-    {
-        if (portal.state() == QProcess::NotRunning)
-            return;
-        portal.terminate();
-        portal.waitForFinished(10000);
-    }
-    QDBusMessage readAll()
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"ReadAll"_s);
-        call << QStringList { appearance };
-        call.setAutoStartService(false);
-        return bus.call(call, QDBus::Block, 5000);
-    }
-
-    // As a user sets it: default, prefer-dark or prefer-light.
-    bool setColorScheme(const QString &value)
-    {
-        return gsettings(u"org.gnome.desktop.interface"_s, u"color-scheme"_s, value);
-    }
-    bool gsettings(const QString &schema, const QString &key, const QString &value)
-    {
-        QProcess gsettings;
-        gsettings.setProcessEnvironment(env);
-        gsettings.start(u"gsettings"_s, { u"set"_s, schema, key, value });
-        return gsettings.waitForFinished(30000) && gsettings.exitStatus() == QProcess::NormalExit
-            && gsettings.exitCode() == 0;
-    }
-
-    QProcessEnvironment env;
-    QString address;
-    QDBusConnection bus { QString() };
-
-private:
-    VirtualXServer xserver { u"640x480x24"_s };
-    QProcess daemon;
-    QProcess portal;
-};
 
 QVariant rgbTuple(double r, double g, double b)
 {
@@ -358,7 +263,7 @@ void TestPortal::followsTheDesktop()
     writeConfig({});
     Desktop desktop(sandbox->environment());
     QVERIFY2(desktop.isValid(), "Xvfb and dbus-daemon must be installed (scripts/setup.sh)");
-    QVERIFY2(desktop.startPortal(), "xdg-desktop-portal and xdg-desktop-portal-gtk must be installed (scripts/setup.sh)");
+    QVERIFY2(desktop.startPortal(startTimeout), "xdg-desktop-portal and xdg-desktop-portal-gtk must be installed (scripts/setup.sh)");
 
     std::vector<std::unique_ptr<App>> apps;
     QList<App *> running;
@@ -452,7 +357,7 @@ void TestPortal::fileDecides()
     Desktop desktop(sandbox->environment());
     QVERIFY(desktop.isValid());
     if (portal) {
-        QVERIFY(desktop.startPortal());
+        QVERIFY(desktop.startPortal(startTimeout));
         QVERIFY(desktop.setColorScheme(u"prefer-dark"_s));
         QTRY_VERIFY_WITH_TIMEOUT(lumoractl(desktop.env, u"show"_s).contains(u"color-scheme prefer dark"_s), changeTimeout);
     }
@@ -486,7 +391,7 @@ void TestPortal::portalStoppedAndRestarted()
 
     // A portal that comes later is read when it comes.
     QList<qsizetype> before = passCounts({ app.get() });
-    QVERIFY(desktop.startPortal());
+    QVERIFY(desktop.startPortal(startTimeout));
     VERIFY_ONE_PASS({ app.get() }, before);
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(dark, "Window"));
 
@@ -497,7 +402,7 @@ void TestPortal::portalStoppedAndRestarted()
     QCOMPARE(passCounts({ app.get() }), before);
     QCOMPARE(paletteColor(app->request("state"), "Window"), referenceColor(dark, "Window"));
 
-    QVERIFY(desktop.startPortal());
+    QVERIFY(desktop.startPortal(startTimeout));
     VERIFY_ONE_PASS({ app.get() }, before);
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
 
@@ -646,7 +551,7 @@ void TestPortal::highContrastFromTheDesktop()
     writeConfig({ { u"theme.colorSchemeHighContrast"_s, highContrast } });
     Desktop desktop(sandbox->environment());
     QVERIFY(desktop.isValid());
-    QVERIFY(desktop.startPortal());
+    QVERIFY(desktop.startPortal(startTimeout));
     const QDBusMessage all = desktop.readAll();
     QMap<QString, QVariantMap> settings;
     if (all.type() == QDBusMessage::ReplyMessage && !all.arguments().isEmpty())
@@ -683,7 +588,7 @@ void TestPortal::applicationAsksForLightOrDark()
     writeConfig({});
     Desktop desktop(sandbox->environment());
     QVERIFY(desktop.isValid());
-    QVERIFY(desktop.startPortal());
+    QVERIFY(desktop.startPortal(startTimeout));
     QVERIFY(desktop.setColorScheme(u"prefer-dark"_s));
     auto asking = startApp(desktop.env);
     auto other = startApp(desktop.env);

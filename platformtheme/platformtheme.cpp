@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
@@ -39,6 +42,10 @@ namespace {
 
 const char colorSchemeProperty[] = "KDE_COLOR_SCHEME_PATH";
 const QLatin1String ownKey("lumora");
+const QLatin1String portalTheme("xdgdesktopportal");
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+// How long a file dialog waits for the portal to say it has a file chooser.
+constexpr int portalAnswerTimeout = 1000;
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 constexpr QPlatformTheme::ThemeHint showIconsInMenusHint = QPlatformTheme::ShowIconsInMenus;
@@ -605,14 +612,49 @@ QIconEngine *PlatformTheme::createIconEngine(const QString &iconName) const
 
 bool PlatformTheme::usePlatformNativeDialog(DialogType type) const
 {
-    if (dialogPlatformTheme)
+    if (dialogPlatformTheme && !(type == FileDialog && portalFileChooserMissing()))
         return dialogPlatformTheme->usePlatformNativeDialog(type);
     return QPlatformTheme::usePlatformNativeDialog(type);
 }
 
 QPlatformDialogHelper *PlatformTheme::createPlatformDialogHelper(DialogType type) const
 {
-    if (dialogPlatformTheme)
+    if (dialogPlatformTheme && !(type == FileDialog && portalFileChooserMissing()))
         return dialogPlatformTheme->createPlatformDialogHelper(type);
     return QPlatformTheme::createPlatformDialogHelper(type);
+}
+
+// Qt's portal theme shows its file dialog through the portal only: where no
+// portal answers, it hands the dialog to the platform theme of the desktop
+// that XDG_CURRENT_DESKTOP names (GTK's own dialog, loaded into the
+// application, for GNOME and the like), on Qt 6.4 only once its call to a
+// portal that never answers has timed out, 25 seconds with the application
+// frozen. Asked once for each process that owns the portal's name, and once
+// while there is none.
+bool PlatformTheme::portalFileChooserMissing() const
+{
+    if (pluginKey(appliedDialogTheme) != portalTheme)
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface *busInterface = bus.isConnected() ? bus.interface() : nullptr;
+    const QString owner = busInterface ? busInterface->serviceOwner(portalService).value() : QString();
+    if (portalCheck && portalCheck->owner == owner)
+        return !portalCheck->answers;
+
+    bool answers = false;
+    if (!busInterface || (owner.isEmpty() && !busInterface->activatableServiceNames().value().contains(portalService))) {
+        qCDebug(logPlatformTheme) << "Qt's own file dialog: no desktop portal on the session bus";
+    } else {
+        // Starts the portal where the bus can.
+        QDBusMessage call = QDBusMessage::createMethodCall(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        call << QStringLiteral("org.freedesktop.portal.FileChooser") << QStringLiteral("version");
+        const QDBusMessage reply = bus.call(call, QDBus::Block, portalAnswerTimeout);
+        answers = reply.type() == QDBusMessage::ReplyMessage;
+        if (!answers)
+            qCDebug(logPlatformTheme) << "Qt's own file dialog: the desktop portal has no file chooser that answers:"
+                                      << reply.errorName();
+    }
+    portalCheck = PortalCheck { busInterface ? busInterface->serviceOwner(portalService).value() : QString(), answers };
+    return !answers;
 }

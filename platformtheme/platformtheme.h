@@ -72,6 +72,9 @@ private Q_SLOTS:
 
 private:
     void loadDialogTheme();
+    // With Qt's portal theme for dialogs: whether no portal on the session
+    // bus has a file chooser that answers.
+    bool portalFileChooserMissing() const;
     // With GTK's dialogs: GTK's dark variant when the scheme is dark.
     void applyGtkColorScheme();
     // The scheme file KDE Frameworks in the application are to read.
@@ -90,6 +93,13 @@ private:
     std::optional<KdeFrameworks> kdeFrameworks;
     QString appliedDialogTheme;
     std::unique_ptr<QPlatformTheme> dialogPlatformTheme;
+    // The portal's owner on the bus when it was last asked for its file
+    // chooser (empty: none), and whether the file chooser answered.
+    struct PortalCheck {
+        QString owner;
+        bool answers = false;
+    };
+    mutable std::optional<PortalCheck> portalCheck;
     // GTK's dark-variant setting before this theme first changed it.
     std::optional<bool> gtkPreferDarkBefore;
 };

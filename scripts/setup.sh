@@ -18,6 +18,7 @@ packages=(
     # Weston's window, and real cursor themes
     qt6-wayland weston xdotool breeze-cursor-theme dmz-cursor-theme
     qt6-gtk-platformtheme  # the GTK dialogs that the dialog theme "gtk3" gives
+    qt6-xdgdesktopportal-platformtheme  # the dialog theme "xdgdesktopportal": the portal's file dialog
     # The desktop's light or dark: the settings portal with its GTK backend,
     # set with gsettings through dconf, as a user sets it.
     xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend

@@ -21,6 +21,15 @@
 //                     for the process's lifetime, at SIZE pixels
 //   engines NAME      asks the platform theme twice for an engine for NAME
 //   fileicon PATH FLAGS  the platform theme's fileIcon() with these option flags
+//   filedialog open|save DIR  opens a QFileDialog on the window (QDialog::open,
+//                     so the event loop runs on) and answers at once whether
+//                     it went to a native dialog; then, unasked,
+//                     {"reply":"filedialog-shown","ms":...} once Qt's own
+//                     dialog is exposed, and {"reply":"filedialog-finished",
+//                     "result":...,"files":[...],"ms":...} when it is done,
+//                     "ms" counted from the open
+//   filedialog-choose PATH  selects PATH in Qt's own dialog and accepts it
+//   filedialog-cancel rejects the dialog
 //   show              shows the window and answers once the window system
 //                     exposed it: {"exposed":true,"platform":...}
 // On a platform other than offscreen the window is shown, and "ready" comes
@@ -39,7 +48,9 @@
 #endif
 #include <QDebug>
 #include <QDynamicPropertyChangeEvent>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -450,6 +461,15 @@ public:
             const QString mimeIcon = QMimeDatabase().mimeTypeForFile(file).iconName();
             reply.insert(QStringLiteral("mimeIconName"), mimeIcon);
             reply.insert(QStringLiteral("fromTheme"), iconJson(QIcon::fromTheme(mimeIcon), 22));
+        } else if (line.startsWith("filedialog ")) {
+            reply = openFileDialog(line.split(' ').value(1) == "save", QString::fromUtf8(line).section(u' ', 2));
+        } else if (line.startsWith("filedialog-choose ") && fileDialog) {
+            fileDialog->selectFile(QString::fromUtf8(line.mid(18)));
+            // QFileDialog's own accept(), which takes the selection as Qt's
+            // dialog has it, is protected there.
+            static_cast<QDialog *>(fileDialog.data())->accept();
+        } else if (line == "filedialog-cancel" && fileDialog) {
+            fileDialog->reject();
         } else if (line == "show") {
             if (!window) {
                 reply.insert(QStringLiteral("exposed"), false);
@@ -469,6 +489,42 @@ public:
         }
         reply.insert(QStringLiteral("reply"), QString::fromUtf8(line.split(' ').constFirst()));
         emitLine(reply);
+    }
+
+    QJsonObject openFileDialog(bool save, const QString &directory)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        delete fileDialog;
+        fileDialog = new QFileDialog(window, QStringLiteral("Probe"), directory);
+        fileDialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        fileDialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        fileDialog->setNameFilters({ QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") });
+        connect(fileDialog, &QDialog::finished, this, [dialog = fileDialog.data(), timer](int result) {
+            QJsonArray files;
+            for (const QString &file : dialog->selectedFiles())
+                files.append(file);
+            emitLine(QJsonObject { { QStringLiteral("reply"), QStringLiteral("filedialog-finished") },
+                { QStringLiteral("result"), result }, { QStringLiteral("files"), files },
+                { QStringLiteral("ms"), double(timer.nsecsElapsed()) / 1e6 } });
+        });
+        fileDialog->open();
+        // Qt's own dialog is a window of the application; a native one is
+        // not, and the QDialog stays off the screen.
+        const bool native = fileDialog->testAttribute(Qt::WA_DontShowOnScreen);
+        if (!native) {
+            auto *poll = new QTimer(fileDialog);
+            connect(poll, &QTimer::timeout, this, [dialog = fileDialog.data(), poll, timer] {
+                if (!dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+                    return;
+                poll->stop();
+                emitLine(QJsonObject { { QStringLiteral("reply"), QStringLiteral("filedialog-shown") },
+                    { QStringLiteral("ms"), double(timer.nsecsElapsed()) / 1e6 } });
+            });
+            poll->start(5);
+        }
+        return QJsonObject { { QStringLiteral("native"), native }, { QStringLiteral("visible"), fileDialog->isVisible() },
+            { QStringLiteral("ms"), double(timer.nsecsElapsed()) / 1e6 } };
     }
 
     // Shows the window and calls done once the window system exposed it
@@ -546,6 +602,7 @@ private:
     QPointer<QStyle> currentStyle;
     int styleGeneration = 0;
     std::map<QString, QIcon> icons;
+    QPointer<QFileDialog> fileDialog;
 };
 
 int createThemes(int argc, char **argv)

@@ -201,11 +201,15 @@ void TestSettings::applyWritesAsLumoractlAndApplicationsFollow_data()
     QTest::addColumn<Choice>("choice");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("color scheme") << Choice::Scheme << "theme.colorScheme" << "DARK";
+    QTest::newRow("color scheme") << Choice::Scheme << "theme.colorScheme"
+                                  << "DARK";
     QTest::newRow("icon theme") << Choice::IconTheme << "theme.iconTheme" << testIconTheme;
-    QTest::newRow("style") << Choice::Style << "theme.style" << "Windows";
-    QTest::newRow("font") << Choice::Font << "theme.font.size" << "13";
-    QTest::newRow("hint") << Choice::Hint << "misc.toolButtonStyle" << "2";
+    QTest::newRow("style") << Choice::Style << "theme.style"
+                           << "Windows";
+    QTest::newRow("font") << Choice::Font << "theme.font.size"
+                          << "13";
+    QTest::newRow("hint") << Choice::Hint << "misc.toolButtonStyle"
+                          << "2";
 }
 
 void TestSettings::applyWritesAsLumoractlAndApplicationsFollow()

@@ -66,7 +66,8 @@ std::optional<QByteArray> literalFor(const ConfigKey &key, const QString &value,
     }
     if (key.field == ConfigKey::Field(&ConfigManager::accentColor)
         && Lumora::parseAccentSetting(text).kind == Lumora::AccentSetting::Kind::Invalid) {
-        *problem = QStringLiteral("%1 takes a color such as #3daee9, auto or an empty string, not '%2'").arg(name, value);
+        *problem
+            = QStringLiteral("%1 takes a color such as #3daee9, auto or an empty string, not '%2'").arg(name, value);
         return std::nullopt;
     }
     if (key.field == ConfigKey::Field(&ConfigManager::style)

@@ -49,7 +49,8 @@ int main(int argc, char *argv[])
     window.show();
     if (parser.isSet(screenshotOption)) {
         const QString dir = parser.value(screenshotOption);
-        QTimer::singleShot(500, &window, [&window, dir] { QCoreApplication::exit(saveScreenshots(window, dir) ? 0 : 1); });
+        QTimer::singleShot(
+            500, &window, [&window, dir] { QCoreApplication::exit(saveScreenshots(window, dir) ? 0 : 1); });
     }
     return app.exec();
 }

@@ -8,10 +8,10 @@
 #include "configreaders_p.h"
 #include "configwatcher.h"
 #include "editfile.h"
+#include "filelimits.h"
 #include "jsonoutline.h"
 #include "keylookup.h"
 #include "previewpane.h"
-#include "filelimits.h"
 #include "regularfile.h"
 
 #include <QCheckBox>
@@ -221,7 +221,7 @@ QString SettingsWindow::problem() const
                 return checker.format(m_path, diagnostic).trimmed();
         }
     }
-    return m_problem->isVisible() ? m_problem->text() : QString();
+    return m_problem->isHidden() ? QString() : m_problem->text();
 }
 
 bool SettingsWindow::readFile()
@@ -356,7 +356,8 @@ QListWidget *SettingsWindow::bindList(const char *name, const QString &noneText,
             text = QStringLiteral("Fusion");
         for (int i = 0; i < list->count(); ++i) {
             const QString itemValue = list->item(i)->data(Qt::UserRole).toString();
-            if (itemValue == text || (qstrcmp(name, "theme.style") == 0 && itemValue.compare(text, Qt::CaseInsensitive) == 0)) {
+            if (itemValue == text
+                || (qstrcmp(name, "theme.style") == 0 && itemValue.compare(text, Qt::CaseInsensitive) == 0)) {
                 list->setCurrentRow(i);
                 return;
             }
@@ -411,7 +412,8 @@ QWidget *SettingsWindow::bindControl(const ConfigKey &key)
             choose(name, key.type == ConfigKey::Type::Int ? QJsonValue(chosen.toInt()) : QJsonValue(chosen));
         });
         m_bindings.append({ &key, [combo](const QJsonValue &value) {
-                               const QString text = value.isDouble() ? QString::number(value.toInt()) : value.toString();
+                               const QString text
+                                   = value.isDouble() ? QString::number(value.toInt()) : value.toString();
                                int index = combo->findData(text);
                                if (index < 0) {
                                    combo->addItem(text, text);
@@ -569,7 +571,8 @@ QWidget *SettingsWindow::createBehaviourPage()
     auto *form = new QFormLayout(page);
     // Every hint of the key table, as the key table names and describes it.
     for (const ConfigKey &key : Lumora::configKeys()) {
-        if (!QLatin1String(key.key).startsWith(QLatin1String("misc.")) || key.field == ConfigKey::Field(&ConfigManager::dialogTheme))
+        if (!QLatin1String(key.key).startsWith(QLatin1String("misc."))
+            || key.field == ConfigKey::Field(&ConfigManager::dialogTheme))
             continue;
         QWidget *control = bindControl(key);
         if (qobject_cast<QCheckBox *>(control) || qobject_cast<QGroupBox *>(control))

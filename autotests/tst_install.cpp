@@ -52,6 +52,11 @@ private Q_SLOTS:
         QTest::newRow("example") << QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/config.example.json");
         QTest::newRow("completion") << QStringLiteral(LUMORA_INSTALL_DATADIR "/bash-completion/completions/lumoractl");
         QTest::newRow("manual-lumoractl") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man1/lumoractl.1");
+        QTest::newRow("settings") << QStringLiteral(LUMORA_INSTALL_BINDIR "/lumora-settings");
+        QTest::newRow("settings-desktop") << QStringLiteral(LUMORA_INSTALL_DATADIR "/applications/lumora-settings.desktop");
+        QTest::newRow("settings-icon")
+            << QStringLiteral(LUMORA_INSTALL_DATADIR "/icons/hicolor/scalable/apps/lumora-settings.svg");
+        QTest::newRow("manual-settings") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man1/lumora-settings.1");
         QTest::newRow("manual-config") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man5/lumora-config.5");
 #ifdef LUMORA_PLATFORMTHEME_FILE
         QTest::newRow("platform-theme") << QStringLiteral(

@@ -12,6 +12,11 @@ namespace Lumora {
 
 using Type = ConfigKey::Type;
 
+// The weights a font takes, by the names of QFont::Weight.
+static const char fontWeights[]
+    = "-1=The family's own|100=Thin|200=Extra light|300=Light|400=Normal|500=Medium|600=Demibold|700=Bold|"
+      "800=Extra bold|900=Black";
+
 // The range of keys that are no numbers.
 constexpr std::pair<int, int> anyInt { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() };
 
@@ -20,37 +25,60 @@ constexpr std::pair<int, int> anyInt { std::numeric_limits<int>::min(), std::num
 // QPlatformTheme::KeyboardSchemes WindowsKeyboardScheme..CdeKeyboardScheme,
 // QPlatformTheme::UiEffect GeneralUiEffect (0x1) .. HoverEffect (0x80).
 static const ConfigKey keyTable[] = {
-    {"theme.colorScheme", Type::Path, &ConfigManager::colorScheme, "Path of a KDE color scheme file (.colors); a leading ~ means the home directory"},
-    {"theme.iconTheme", Type::String, &ConfigManager::iconTheme, "Icon theme name, as in an icon search path (e.g. breeze-dark)"},
-    {"theme.cursorTheme", Type::String, &ConfigManager::cursorTheme, "Mouse cursor theme, by folder name in an icon search path (e.g. breeze_cursors); empty: XCURSOR_THEME, else the theme named default"},
-    {"theme.cursorSize", Type::Int, &ConfigManager::cursorSize, "Mouse cursor size in pixels (e.g. 24, 32, 48); 0: XCURSOR_SIZE, else 24"},
-    {"theme.style", Type::String, &ConfigManager::style, "Widget style wrapped by the lumora style (e.g. Fusion); empty means Fusion"},
-    {"theme.quickStyle", Type::String, &ConfigManager::quickStyle, "Qt Quick Controls style (e.g. Basic, Fusion, Material); read at application start"},
-    {"theme.fontFixed.family", Type::String, &ConfigManager::fontFixedFamily, "Family of the fixed-width font"},
-    {"theme.fontFixed.size", Type::Int, &ConfigManager::fontFixedSize, "Point size of the fixed-width font"},
-    {"theme.fontFixed.weight", Type::Int, &ConfigManager::fontFixedWeight, "Weight of the fixed-width font on Qt's scale (400 normal, 700 bold); -1 for none"},
-    {"theme.font.family", Type::String, &ConfigManager::fontFamily, "Family of the general font"},
-    {"theme.font.size", Type::Int, &ConfigManager::fontSize, "Point size of the general font"},
-    {"theme.font.weight", Type::Int, &ConfigManager::fontWeight, "Weight of the general font on Qt's scale (400 normal, 700 bold); -1 for none"},
-    {"misc.singleClickActivate", Type::Bool, &ConfigManager::singleClickActivate, "Item views activate items on a single click"},
-    {"misc.menusHaveIcons", Type::Bool, &ConfigManager::menusHaveIcons, "Menus show icons"},
-    {"misc.shortcutsForContextMenus", Type::Bool, &ConfigManager::shortcutsForContextMenus, "Context menus show shortcuts"},
-    {"misc.cursorFlashTime", Type::Int, &ConfigManager::cursorFlashTime, "Text cursor flash period in milliseconds (0: no flashing)"},
-    {"misc.mouseDoubleClickInterval", Type::Int, &ConfigManager::mouseDoubleClickInterval, "Double-click interval in milliseconds"},
-    {"misc.toolButtonStyle", Type::Int, &ConfigManager::toolButtonStyle, "Qt::ToolButtonStyle: 0 icon only, 1 text only, 2 text beside icon, 3 text under icon, 4 as Qt chooses by itself (icon only)", Qt::ToolButtonIconOnly, Qt::ToolButtonFollowStyle},
-    {"misc.dialogButtonBoxLayout", Type::Int, &ConfigManager::dialogButtonBoxLayout, "Dialog button order: 0 Windows, 1 macOS, 2 KDE, 3 GNOME, 4 Android", 0, 4},
-    {"misc.keyboardScheme", Type::Int, &ConfigManager::keyboardScheme, "Keyboard shortcut scheme: 0 Windows, 1 macOS, 2 X11, 3 KDE, 4 GNOME, 5 CDE", 0, 5},
-    {"misc.uiEffects", Type::Int, &ConfigManager::uiEffects, "QPlatformTheme::UiEffect flags: 1 general, 2 animate menu, 4 fade menu, 8 animate combo, 16 animate tooltip, 32 fade tooltip, 64 animate toolbox, 128 hover", 0, 0xff},
-    {"misc.wheelScrollLines", Type::Int, &ConfigManager::wheelScrollLines, "Lines scrolled per mouse wheel step"},
-    {"misc.dialogTheme", Type::String, &ConfigManager::dialogTheme, "Key of another installed Qt platform theme that provides native dialogs (e.g. xdgdesktopportal, gtk3)"},
-    {"theme.appearance", Type::String, &ConfigManager::appearance, "Light or dark: auto (as the desktop's settings portal says; light without one), light or dark", anyInt.first, anyInt.second, "auto|light|dark"},
-    {"theme.colorSchemeLight", Type::Path, &ConfigManager::colorSchemeLight, "Color scheme file when the appearance is light; empty means theme.colorScheme"},
-    {"theme.colorSchemeDark", Type::Path, &ConfigManager::colorSchemeDark, "Color scheme file when the appearance is dark; empty means theme.colorScheme"},
-    {"theme.colorSchemeHighContrast", Type::Path, &ConfigManager::colorSchemeHighContrast, "Color scheme file used whenever the desktop asks for high contrast; empty means none"},
-    {"theme.iconThemeLight", Type::String, &ConfigManager::iconThemeLight, "Icon theme when the appearance is light; empty means theme.iconTheme"},
-    {"theme.iconThemeDark", Type::String, &ConfigManager::iconThemeDark, "Icon theme when the appearance is dark; empty means theme.iconTheme"},
-    {"theme.accentColor", Type::String, &ConfigManager::accentColor, "Accent color baked into the color scheme: a color (#rrggbb), auto (the desktop's accent color, if it has one) or empty for the scheme's own colors"},
+    {"theme.colorScheme", "Color scheme", Type::Path, &ConfigManager::colorScheme, "Path of a KDE color scheme file (.colors); a leading ~ means the home directory"},
+    {"theme.iconTheme", "Icon theme", Type::String, &ConfigManager::iconTheme, "Icon theme name, as in an icon search path (e.g. breeze-dark)"},
+    {"theme.cursorTheme", "Cursor theme", Type::String, &ConfigManager::cursorTheme, "Mouse cursor theme, by folder name in an icon search path (e.g. breeze_cursors); empty: XCURSOR_THEME, else the theme named default"},
+    {"theme.cursorSize", "Cursor size", Type::Int, &ConfigManager::cursorSize, "Mouse cursor size in pixels (e.g. 24, 32, 48); 0: XCURSOR_SIZE, else 24"},
+    {"theme.style", "Widget style", Type::String, &ConfigManager::style, "Widget style wrapped by the lumora style (e.g. Fusion); empty means Fusion"},
+    {"theme.quickStyle", "Qt Quick Controls style", Type::String, &ConfigManager::quickStyle, "Qt Quick Controls style (e.g. Basic, Fusion, Material); read at application start"},
+    {"theme.fontFixed.family", "Fixed-width font", Type::String, &ConfigManager::fontFixedFamily, "Family of the fixed-width font"},
+    {"theme.fontFixed.size", "Fixed-width font size", Type::Int, &ConfigManager::fontFixedSize, "Point size of the fixed-width font"},
+    {"theme.fontFixed.weight", "Fixed-width font weight", Type::Int, &ConfigManager::fontFixedWeight, "Weight of the fixed-width font on Qt's scale", anyInt.first, anyInt.second, nullptr, fontWeights},
+    {"theme.font.family", "General font", Type::String, &ConfigManager::fontFamily, "Family of the general font"},
+    {"theme.font.size", "General font size", Type::Int, &ConfigManager::fontSize, "Point size of the general font"},
+    {"theme.font.weight", "General font weight", Type::Int, &ConfigManager::fontWeight, "Weight of the general font on Qt's scale", anyInt.first, anyInt.second, nullptr, fontWeights},
+    {"misc.singleClickActivate", "Open items with a single click", Type::Bool, &ConfigManager::singleClickActivate, "Item views activate items on a single click"},
+    {"misc.menusHaveIcons", "Show icons in menus", Type::Bool, &ConfigManager::menusHaveIcons, "Menus show icons"},
+    {"misc.shortcutsForContextMenus", "Show shortcuts in context menus", Type::Bool, &ConfigManager::shortcutsForContextMenus, "Context menus show shortcuts"},
+    {"misc.cursorFlashTime", "Text cursor flash period", Type::Int, &ConfigManager::cursorFlashTime, "Text cursor flash period in milliseconds (0: no flashing)"},
+    {"misc.mouseDoubleClickInterval", "Double-click interval", Type::Int, &ConfigManager::mouseDoubleClickInterval, "Double-click interval in milliseconds"},
+    {"misc.toolButtonStyle", "Tool buttons", Type::Int, &ConfigManager::toolButtonStyle, "Qt::ToolButtonStyle", Qt::ToolButtonIconOnly, Qt::ToolButtonFollowStyle, nullptr, "0=Icon only|1=Text only|2=Text beside icon|3=Text under icon|4=As Qt chooses by itself (icon only)"},
+    {"misc.dialogButtonBoxLayout", "Dialog button order", Type::Int, &ConfigManager::dialogButtonBoxLayout, "Dialog button order", 0, 4, nullptr, "0=Windows|1=macOS|2=KDE|3=GNOME|4=Android"},
+    {"misc.keyboardScheme", "Keyboard shortcuts", Type::Int, &ConfigManager::keyboardScheme, "Keyboard shortcut scheme", 0, 5, nullptr, "0=Windows|1=macOS|2=X11|3=KDE|4=GNOME|5=CDE"},
+    {"misc.uiEffects", "Animations", Type::Int, &ConfigManager::uiEffects, "QPlatformTheme::UiEffect flags", 0, 0xff, nullptr,
+     "1=General|2=Animate menus|4=Fade menus|8=Animate combo boxes|16=Animate tooltips|32=Fade tooltips|64=Animate tool boxes|128=Hover", true},
+    {"misc.wheelScrollLines", "Lines per wheel step", Type::Int, &ConfigManager::wheelScrollLines, "Lines scrolled per mouse wheel step"},
+    {"misc.dialogTheme", "Dialogs", Type::String, &ConfigManager::dialogTheme, "Key of another installed Qt platform theme that provides native dialogs (e.g. xdgdesktopportal, gtk3)"},
+    {"theme.appearance", "Light or dark", Type::String, &ConfigManager::appearance, "Light or dark: auto (as the desktop's settings portal says; light without one), light or dark", anyInt.first, anyInt.second, "auto|light|dark", "auto=As the desktop says|light=Light|dark=Dark"},
+    {"theme.colorSchemeLight", "Light color scheme", Type::Path, &ConfigManager::colorSchemeLight, "Color scheme file when the appearance is light; empty means theme.colorScheme"},
+    {"theme.colorSchemeDark", "Dark color scheme", Type::Path, &ConfigManager::colorSchemeDark, "Color scheme file when the appearance is dark; empty means theme.colorScheme"},
+    {"theme.colorSchemeHighContrast", "High-contrast color scheme", Type::Path, &ConfigManager::colorSchemeHighContrast, "Color scheme file used whenever the desktop asks for high contrast; empty means none"},
+    {"theme.iconThemeLight", "Light icon theme", Type::String, &ConfigManager::iconThemeLight, "Icon theme when the appearance is light; empty means theme.iconTheme"},
+    {"theme.iconThemeDark", "Dark icon theme", Type::String, &ConfigManager::iconThemeDark, "Icon theme when the appearance is dark; empty means theme.iconTheme"},
+    {"theme.accentColor", "Accent color", Type::String, &ConfigManager::accentColor, "Accent color baked into the color scheme: a color (#rrggbb), auto (the desktop's accent color, if it has one) or empty for the scheme's own colors"},
 };
+
+QList<ConfigKey::ValueLabel> ConfigKey::valueLabelList() const
+{
+    QList<ValueLabel> list;
+    if (!valueLabels)
+        return list;
+    const QStringList entries = QString::fromUtf8(valueLabels).split(QLatin1Char('|'));
+    for (const QString &entry : entries)
+        list.append({ entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1) });
+    return list;
+}
+
+QString ConfigKey::fullDescription() const
+{
+    QString text = QString::fromUtf8(description);
+    if (type != Type::Int || !valueLabels)
+        return text;
+    QStringList values;
+    for (const ValueLabel &value : valueLabelList())
+        values << value.value + QLatin1Char(' ') + value.label;
+    return text + QLatin1String(": ") + values.join(QLatin1String(", "));
+}
 
 QStringList ConfigKey::choiceList() const
 {

@@ -12,13 +12,15 @@ class QJsonObject;
 
 namespace Lumora {
 
-// The settings file's keys: one table that the loader, the checker and the
-// schema all read. Defaults come from a default-constructed ConfigManager.
-struct ConfigKey {
+// The settings file's keys: one table that the loader, the checker, the
+// schema and lumora-settings all read (lumora-settings through the shared
+// library, hence the exports). Defaults come from a default-constructed ConfigManager.
+struct LUMORA_COMMON_EXPORT ConfigKey {
     enum class Type { String, Path, Int, Bool };
     using Field = std::variant<QString ConfigManager::*, int ConfigManager::*, bool ConfigManager::*>;
 
     const char *key;   // dotted path in the JSON document
+    const char *label; // what lumora-settings calls it
     Type type;          // Path: a string whose leading "~" is expanded
     Field field;
     const char *description;
@@ -29,7 +31,20 @@ struct ConfigKey {
     int maximum = std::numeric_limits<int>::max();
     // String keys: the words the key takes, separated by '|'; null for any string.
     const char *choices = nullptr;
+    // What each value or word means to a person, "value=label|...": the
+    // names lumora-settings shows instead of numbers. Int keys list them in
+    // their description too (fullDescription()).
+    const char *valueLabels = nullptr;
+    // The int is a sum of the labelled values (flags), not one of them.
+    bool flags = false;
 
+    struct ValueLabel {
+        QString value;
+        QString label;
+    };
+    QList<ValueLabel> valueLabelList() const;
+    // The description, with "value label" for each labelled value of an Int key.
+    QString fullDescription() const;
     QStringList choiceList() const;
 
     bool hasRange() const
@@ -38,10 +53,10 @@ struct ConfigKey {
     }
 };
 
-std::span<const ConfigKey> configKeys();
+LUMORA_COMMON_EXPORT std::span<const ConfigKey> configKeys();
 
 // The record's default for that key, as a JSON value.
-QJsonValue defaultValue(const ConfigKey &key);
+LUMORA_COMMON_EXPORT QJsonValue defaultValue(const ConfigKey &key);
 // The record's current value for that key, as a JSON value.
 QJsonValue currentValue(const ConfigManager &record, const ConfigKey &key);
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "lumora_common_export.h"
+
 #include <QString>
 
 // The configuration file of this process: $LUMORA_CONFIG, then
 // $XDG_CONFIG_HOME/lumora/config.json, ~/.config/lumora/config.json and
 // lumora/config.json in each of $XDG_CONFIG_DIRS (default /etc/xdg).
 // The first candidate that exists wins; empty when none does.
-QString findConfigFile();
+LUMORA_COMMON_EXPORT QString findConfigFile();
 
 // "~" and "~/..." become $HOME and $HOME/...; anything else is returned as is.
-QString expandHomePath(const QString &path);
+LUMORA_COMMON_EXPORT QString expandHomePath(const QString &path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumora_common_export.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -8,7 +10,7 @@
 // They never fail: a missing or unusable value yields the default and a
 // debug message.
 
-QJsonValue valueAtPath(const QJsonObject &root, const QString &key);
+LUMORA_COMMON_EXPORT QJsonValue valueAtPath(const QJsonObject &root, const QString &key);
 int readInt(const QJsonObject &root, const QString &key, int defaultValue);
 QString readString(const QJsonObject &root, const QString &key, const QString &defaultValue);
 bool readBool(const QJsonObject &root, const QString &key);
@@ -16,6 +18,6 @@ bool readBool(const QJsonObject &root, const QString &key);
 // What a reader makes of a value; the checker and `lumoractl show` use the
 // same verdicts as the loader.
 enum class ValueVerdict { Usable, Missing, WrongType, Fraction, OutOfRange };
-ValueVerdict intVerdict(const QJsonValue &value);
-ValueVerdict stringVerdict(const QJsonValue &value);
-ValueVerdict boolVerdict(const QJsonValue &value);
+LUMORA_COMMON_EXPORT ValueVerdict intVerdict(const QJsonValue &value);
+LUMORA_COMMON_EXPORT ValueVerdict stringVerdict(const QJsonValue &value);
+LUMORA_COMMON_EXPORT ValueVerdict boolVerdict(const QJsonValue &value);

@@ -108,15 +108,7 @@ int check(const QStringList &arguments)
     int warnings = 0;
     for (const Diagnostic &diagnostic : diagnostics) {
         (diagnostic.error ? errors : warnings) += 1;
-        out() << (diagnostic.file.isEmpty() ? path : diagnostic.file);
-        if (diagnostic.offset >= 0) {
-            const SourceText::Position position = checker.source().position(diagnostic.offset);
-            out() << ':' << position.line << ':' << position.column;
-        }
-        out() << (diagnostic.error ? ": error: " : ": warning: ") << diagnostic.message << '\n';
-        if (diagnostic.offset >= 0)
-            out() << checker.source().lineAt(diagnostic.offset) << '\n'
-                  << checker.source().caretLine(diagnostic.offset) << '\n';
+        out() << checker.format(path, diagnostic);
     }
     if (!quiet) {
         if (errors + warnings == 0)

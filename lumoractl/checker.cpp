@@ -169,6 +169,22 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
     }
 }
 
+QString Checker::format(const QString &path, const Diagnostic &diagnostic) const
+{
+    QString result = diagnostic.file.isEmpty() ? path : diagnostic.file;
+    if (diagnostic.offset >= 0) {
+        const SourceText::Position position = text.position(diagnostic.offset);
+        result
+            += QLatin1Char(':') + QString::number(position.line) + QLatin1Char(':') + QString::number(position.column);
+    }
+    result += (diagnostic.error ? QLatin1String(": error: ") : QLatin1String(": warning: ")) + diagnostic.message
+        + QLatin1Char('\n');
+    if (diagnostic.offset >= 0)
+        result += text.lineAt(diagnostic.offset) + QLatin1Char('\n') + text.caretLine(diagnostic.offset)
+            + QLatin1Char('\n');
+    return result;
+}
+
 QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value)
 {
     QList<Diagnostic> diagnostics;

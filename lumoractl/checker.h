@@ -33,6 +33,11 @@ public:
 
     const SourceText &source() const { return text; }
 
+    // diagnostic as `lumoractl check` prints it, for the checked file at
+    // path: "path:line:column: error: message", then the line and a caret
+    // under the spot.
+    QString format(const QString &path, const Diagnostic &diagnostic) const;
+
 private:
     void error(qsizetype offset, const QString &message) { diagnostics.append({ true, offset, message }); }
     void warning(qsizetype offset, const QString &message) { diagnostics.append({ false, offset, message }); }

@@ -14,7 +14,7 @@ using Lumora::ConfigKey;
 
 static QJsonObject keySchema(const ConfigKey &key)
 {
-    QJsonObject schema { { QStringLiteral("description"), QString::fromUtf8(key.description) },
+    QJsonObject schema { { QStringLiteral("description"), key.fullDescription() },
         { QStringLiteral("default"), Lumora::defaultValue(key) } };
     switch (key.type) {
     case ConfigKey::Type::Int:
@@ -88,7 +88,7 @@ static QByteArray keysRoff()
     QString roff;
     for (const ConfigKey &key : Lumora::configKeys()) {
         roff += QLatin1String(".TP\n.B ") + roffEscape(QString::fromLatin1(key.key)) + QLatin1Char('\n');
-        roff += roffEscape(QString::fromUtf8(key.description)) + QLatin1String(".\n.br\n");
+        roff += roffEscape(key.fullDescription()) + QLatin1String(".\n.br\n");
         roff += QLatin1String("Type: ") + roffEscape(expectedType(key));
         if (key.hasRange())
             roff += QStringLiteral(" from %1 to %2").arg(key.minimum).arg(key.maximum);
@@ -148,7 +148,7 @@ int keys(const QStringList &arguments)
         if (key.hasRange())
             takes += QStringLiteral(" from %1 to %2").arg(key.minimum).arg(key.maximum);
         out() << "    " << takes << ", default " << jsonLiteral(Lumora::defaultValue(key)) << '\n';
-        out() << "    " << key.description << "\n";
+        out() << "    " << key.fullDescription() << "\n";
     }
     return 0;
 }

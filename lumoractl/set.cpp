@@ -1,21 +1,13 @@
 #include "commands.h"
 
-#include "appearance.h"
-#include "atomicwrite.h"
-#include "available.h"
 #include "checker.h"
 #include "cli.h"
 #include "configeditor.h"
-#include "jsonoutline.h"
+#include "editfile.h"
 #include "keylookup.h"
-#include "regularfile.h"
-#include "sourcetext.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 #include <optional>
 
@@ -25,118 +17,9 @@ using Lumora::ConfigKey;
 
 namespace {
 
-// The value as JSON text, if the key table accepts it for key.
-std::optional<QByteArray> literalFor(const ConfigKey &key, const QString &value, QString *problem)
-{
-    const QString name = QString::fromLatin1(key.key);
-    switch (key.type) {
-    case ConfigKey::Type::Int: {
-        bool ok = false;
-        const int number = value.toInt(&ok);
-        if (!ok) {
-            *problem = QStringLiteral("%1 takes a whole number, not '%2'").arg(name, value);
-            return std::nullopt;
-        }
-        if (number < key.minimum || number > key.maximum) {
-            *problem = QStringLiteral("%1 takes %2 to %3 (%4), not %5")
-                           .arg(name)
-                           .arg(key.minimum)
-                           .arg(key.maximum)
-                           .arg(QString::fromUtf8(key.description))
-                           .arg(number);
-            return std::nullopt;
-        }
-        return QByteArray::number(number);
-    }
-    case ConfigKey::Type::Bool: {
-        static const QStringList yes { QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on"),
-            QStringLiteral("1") };
-        static const QStringList no { QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("off"),
-            QStringLiteral("0") };
-        if (yes.contains(value, Qt::CaseInsensitive))
-            return QByteArray("true");
-        if (no.contains(value, Qt::CaseInsensitive))
-            return QByteArray("false");
-        *problem = QStringLiteral("%1 takes true or false, not '%2'").arg(name, value);
-        return std::nullopt;
-    }
-    case ConfigKey::Type::Path:
-    case ConfigKey::Type::String:
-        break;
-    }
-    QString text = value;
-    if (key.choices && !key.choiceList().contains(text)) {
-        *problem = QStringLiteral("%1 takes %2, not '%3'").arg(name, choicesText(key), value);
-        return std::nullopt;
-    }
-    if (key.field == ConfigKey::Field(&ConfigManager::accentColor)
-        && Lumora::parseAccentSetting(text).kind == Lumora::AccentSetting::Kind::Invalid) {
-        *problem = QStringLiteral("%1 takes a color such as #3daee9, auto or an empty string, not '%2'").arg(name, value);
-        return std::nullopt;
-    }
-    if (key.field == ConfigKey::Field(&ConfigManager::style)
-        || key.field == ConfigKey::Field(&ConfigManager::dialogTheme)) {
-        if (Available::isLumoraKey(text)) {
-            *problem = QStringLiteral("%1 cannot name Lumora itself").arg(name);
-            return std::nullopt;
-        }
-    }
-    // A path typed on the command line means the file seen from here;
-    // applications would resolve a relative one against their own directory.
-    if (key.type == ConfigKey::Type::Path && !text.isEmpty() && !text.startsWith(QLatin1Char('~'))
-        && QDir::isRelativePath(text))
-        text = QDir::current().absoluteFilePath(text);
-    return jsonLiteral(QJsonValue(text)).toUtf8();
-}
-
-// The current content of the file to edit: empty for a file that is not
-// there yet, nothing (with a message printed) if it cannot be edited.
-std::optional<QByteArray> readEditable(const QString &path, int *status)
-{
-    const QString target = resolveLinks(path);
-    if (target.isEmpty()) {
-        *status = fail(QStringLiteral("%1: too many levels of symbolic links").arg(path));
-        return std::nullopt;
-    }
-    if (!QFileInfo::exists(target))
-        return QByteArray();
-    qint64 size = -1;
-    const std::optional<QByteArray> content
-        = Lumora::readRegularFile(target, Lumora::configFileLimit.bytes(), QIODevice::ReadOnly, &size);
-    if (!content && size > Lumora::configFileLimit.bytes()) {
-        *status = fail(QStringLiteral("%1: %2; not changed").arg(path, fileTooLarge(size, Lumora::configFileLimit)), 2);
-        return std::nullopt;
-    }
-    if (!content) {
-        *status = fail(QStringLiteral("%1: cannot read it").arg(path), 2);
-        return std::nullopt;
-    }
-    if (content->trimmed().isEmpty())
-        return QByteArray();
-    JsonNode root;
-    JsonSyntaxError error;
-    if (!scanJson(*content, &root, &error) || QJsonDocument::fromJson(*content).isNull()) {
-        const SourceText source(*content);
-        const SourceText::Position position = source.position(error.offset);
-        *status = fail(QStringLiteral("%1:%2:%3: invalid JSON: %4; not changed (see 'lumoractl check')")
-                           .arg(path)
-                           .arg(position.line)
-                           .arg(position.column)
-                           .arg(error.message));
-        return std::nullopt;
-    }
-    if (root.kind != JsonNode::Kind::Object) {
-        *status = fail(QStringLiteral("%1: the top level is not an object; not changed").arg(path));
-        return std::nullopt;
-    }
-    return content;
-}
-
 int write(const QString &path, const QByteArray &before, const QByteArray &after)
 {
-    if (after == before)
-        return 0;
-    const QString problem = writeFileAtomically(path, after);
+    const QString problem = writeEdited(path, before, after);
     if (!problem.isEmpty())
         return fail(QStringLiteral("%1: %2").arg(path, problem));
     return 0;
@@ -202,28 +85,21 @@ int set(const QStringList &arguments)
 
     if (path.isEmpty())
         path = editedConfigPath();
-    int status = 0;
-    const std::optional<QByteArray> before = readEditable(path, &status);
-    if (!before)
-        return status;
-    ConfigEditor editor(*before);
-    if (before->isEmpty())
-        editor.setValue({ QStringLiteral("$schema") }, jsonLiteral(schemaReference()).toUtf8());
-    editor.setValue(name.split(QLatin1Char('.')), *literal);
+    const EditableFile before = readEditable(path);
+    if (!before.content)
+        return fail(before.problem, before.status);
+    const std::optional<QByteArray> after = editedText(*before.content, { { name, *literal } }, &problem);
+    if (!after)
+        return fail(QStringLiteral("%1: %2; not changed").arg(path, problem));
 
-    const QJsonDocument result = QJsonDocument::fromJson(editor.text());
-    const QJsonValue expected = QJsonDocument::fromJson("[" + *literal + "]").array().at(0);
-    if (valueAtPath(result.object(), name) != expected)
-        return fail(QStringLiteral("%1: internal error: the edit did not give %2 the value %3; not changed")
-                        .arg(path, name, QString::fromUtf8(*literal)));
-
-    for (const Diagnostic &diagnostic : checkInstalledValue(*key, expected.toVariant().toString())) {
+    const QString written = QJsonDocument::fromJson("[" + *literal + "]").array().at(0).toVariant().toString();
+    for (const Diagnostic &diagnostic : checkInstalledValue(*key, written)) {
         err() << "lumoractl: warning: ";
         if (!diagnostic.file.isEmpty())
             err() << diagnostic.file << ": ";
         err() << diagnostic.message << Qt::endl;
     }
-    return write(path, *before, editor.text());
+    return write(path, *before.content, *after);
 }
 
 int unset(const QStringList &arguments)
@@ -243,19 +119,18 @@ int unset(const QStringList &arguments)
 
     if (path.isEmpty())
         path = editedConfigPath();
-    int status = 0;
-    const std::optional<QByteArray> before = readEditable(path, &status);
-    if (!before)
-        return status;
-    if (before->isEmpty())
+    const EditableFile before = readEditable(path);
+    if (!before.content)
+        return fail(before.problem, before.status);
+    if (before.content->isEmpty())
         return findKey(name) ? 0 : unknownKey(name);
-    ConfigEditor editor(*before);
+    ConfigEditor editor(*before.content);
     if (!editor.unsetValue(parts)) {
         if (!findKey(name) && !isContainer(name))
             return unknownKey(name);
         return 0;
     }
-    return write(path, *before, editor.text());
+    return write(path, *before.content, editor.text());
 }
 
 } // namespace Lumoractl

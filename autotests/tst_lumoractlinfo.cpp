@@ -77,11 +77,18 @@ private Q_SLOTS:
         sandbox->write(QStringLiteral("sysdata/icons/Zeta/index.theme"), "[Icon Theme]\nName=Zeta\n");
         sandbox->write(QStringLiteral("sysdata/icons/hicolor/16x16/a.png"), "");
         sandbox->write(QStringLiteral("sysdata/icons/cursors-only/index.theme"), "[X-Cursor]\n");
+        // A cursor theme with an index but no icons (as breeze_cursors and DMZ-White are).
+        sandbox->write(QStringLiteral("sysdata/icons/Pointer/index.theme"), "[Icon Theme]\nName=Pointer\n");
+        sandbox->write(QStringLiteral("sysdata/icons/Pointer/cursors/left_ptr"), "Xcur");
+        // ... and one with both.
+        sandbox->write(QStringLiteral("sysdata/icons/Both/index.theme"),
+            "[Icon Theme]\nName=Both\nDirectories=16\n[16]\nSize=16\n");
+        sandbox->write(QStringLiteral("sysdata/icons/Both/cursors/left_ptr"), "Xcur");
         // Lumora passes over an index.theme too large to read.
         const QString huge = sandbox->write(QStringLiteral("sysdata/icons/Huge/index.theme"), "[Icon Theme]\n");
         QVERIFY2(QFile::resize(huge, 2 * 1024 * 1024), "cannot grow the index");
         const ProcessResult result = sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("icon-themes") });
-        QCOMPARE(lines(result.out), (QStringList { "Alpha", "alpha", "Zeta" }));
+        QCOMPARE(lines(result.out), (QStringList { "Alpha", "alpha", "Both", "Zeta" }));
     }
 
     // Xcursor themes: a folder with a cursors folder, with or without an index.theme.

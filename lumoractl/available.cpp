@@ -42,11 +42,17 @@ QStringList iconSearchPaths()
     return paths;
 }
 
+// A theme of icons: an index, and directories of icons in it. A cursor theme
+// has an index too, often without directories; a theme that only inherits
+// others has none either, and is a theme of icons unless it holds cursors.
 static bool isIconThemeDir(const QString &dir)
 {
     const auto index
         = Lumora::readRegularFile(dir + QLatin1String("/index.theme"), Lumora::iconThemeIndexLimit.bytes());
-    return index && index->contains("[Icon Theme]");
+    if (!index || !index->contains("[Icon Theme]"))
+        return false;
+    return index->startsWith("Directories=") || index->contains("\nDirectories=")
+        || !QFileInfo(dir + QLatin1String("/cursors")).isDir();
 }
 
 std::optional<TooLargeFile> tooLargeIconThemeIndex(const QString &name)

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void applyWritesAsLumoractlAndApplicationsFollow();
     void fileKinds_data();
     void fileKinds();
+    void cursorAndAccent();
     void revertReturnsToTheOpenedFile();
     void unparsableFileIsNeverOverwritten();
     void externalEditShows();
@@ -358,6 +359,53 @@ void TestSettings::fileKinds()
     else
         QVERIFY(!window->problem().isEmpty());
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The cursor theme and size on the Icons page and the accent color on the
+// Colors page, chosen with the keyboard, written as lumoractl set writes them.
+void TestSettings::cursorAndAccent()
+{
+    QVERIFY(QDir().mkpath(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors"))));
+    QVERIFY(writeFile(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors/left_ptr")), "Xcur"));
+    const QString copy = sandbox()->path(QStringLiteral("copy.json"));
+    QFile::remove(copy);
+    QVERIFY(writeFile(copy, userFile));
+    // In the order the window writes its changes: by key.
+    for (const QStringList &pair : { QStringList { QStringLiteral("theme.accentColor"), QStringLiteral("auto") },
+             QStringList { QStringLiteral("theme.cursorSize"), QStringLiteral("48") },
+             QStringList { QStringLiteral("theme.cursorTheme"), QStringLiteral("TestCursors") } }) {
+        const Run set = runLumoractl(QStringList { QStringLiteral("set"), QStringLiteral("--file"), copy } + pair);
+        QVERIFY2(set.exitCode == 0, set.err.constData());
+    }
+
+    auto window = openWindow();
+    auto *pages = window->findChild<QTabWidget *>(QStringLiteral("pages"));
+    auto *cursorTheme = window->findChild<QComboBox *>(QStringLiteral("theme.cursorTheme"));
+    auto *cursorSize = window->findChild<QSpinBox *>(QStringLiteral("theme.cursorSize"));
+    auto *accent = window->findChild<QComboBox *>(QStringLiteral("theme.accentColor"));
+    QVERIFY(cursorTheme && cursorSize && accent);
+    QCOMPARE(cursorTheme->currentText(), QStringLiteral("As the session says"));
+    QCOMPARE(accent->currentText(), QStringLiteral("The scheme's own colors"));
+
+    pages->setCurrentWidget(cursorTheme->parentWidget());
+    cursorTheme->setFocus();
+    while (cursorTheme->currentText() != QLatin1String("TestCursors") && cursorTheme->currentIndex() < cursorTheme->count() - 1)
+        QTest::keyClick(cursorTheme, Qt::Key_Down);
+    QCOMPARE(cursorTheme->currentText(), QStringLiteral("TestCursors"));
+    cursorSize->setFocus();
+    cursorSize->selectAll();
+    QTest::keyClicks(cursorSize, QStringLiteral("48"));
+    pages->setCurrentWidget(accent->parentWidget());
+    accent->setFocus();
+    QTest::keyClick(accent, Qt::Key_Down);
+    QCOMPARE(accent->currentText(), QStringLiteral("The desktop's accent"));
+
+    QCOMPARE(window->pendingChanges().keys(),
+        (QStringList { QStringLiteral("theme.accentColor"), QStringLiteral("theme.cursorSize"),
+            QStringLiteral("theme.cursorTheme") }));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
+    QCOMPARE(window->problem(), QString());
+    QCOMPARE(readAll(configPath()), readAll(copy));
 }
 
 void TestSettings::revertReturnsToTheOpenedFile()

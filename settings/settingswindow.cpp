@@ -15,6 +15,7 @@
 #include "regularfile.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -477,8 +478,49 @@ QWidget *SettingsWindow::createColorsPage()
     const ConfigKey &appearance = keyNamed("theme.appearance");
     QWidget *combo = bindControl(appearance);
     form->addRow(labelFor(appearance, combo), combo);
+
+    const ConfigKey &accentKey = keyNamed("theme.accentColor");
+    QComboBox *accent = bindChoices(
+        accentKey, { { tr("The scheme's own colors"), QString() }, { tr("The desktop's accent"), QStringLiteral("auto") } });
+    auto *pick = new QPushButton(tr("Other Color..."));
+    pick->setObjectName(QStringLiteral("otherAccentColor"));
+    pick->setAccessibleName(tr("Other accent color"));
+    connect(pick, &QPushButton::clicked, this, [this, accent] {
+        const QColor color = QColorDialog::getColor(QColor(accent->currentData().toString()), this, tr("Accent Color"));
+        if (!color.isValid())
+            return;
+        const QString name = color.name();
+        if (accent->findData(name) < 0)
+            accent->addItem(name, name);
+        accent->setCurrentIndex(accent->findData(name));
+        choose(QStringLiteral("theme.accentColor"), name);
+    });
+    auto *accentRow = new QHBoxLayout;
+    accentRow->addWidget(accent, 1);
+    accentRow->addWidget(pick);
+    form->addRow(labelFor(accentKey, accent), accentRow);
     layout->addLayout(form);
     return page;
+}
+
+QComboBox *SettingsWindow::bindChoices(const ConfigKey &key, const QList<std::pair<QString, QString>> &choices)
+{
+    auto *combo = new QComboBox;
+    const QString name = keyName(key);
+    combo->setObjectName(name);
+    for (const auto &[text, value] : choices)
+        combo->addItem(text, value);
+    connect(combo, &QComboBox::activated, this,
+        [this, combo, name](int index) { choose(name, combo->itemData(index).toString()); });
+    m_bindings.append({ &key, [combo](const QJsonValue &value) {
+                           int index = combo->findData(value.toString());
+                           if (index < 0) {
+                               combo->addItem(value.toString(), value.toString());
+                               index = combo->count() - 1;
+                           }
+                           combo->setCurrentIndex(index);
+                       } });
+    return combo;
 }
 
 QWidget *SettingsWindow::listPage(QListWidget *list, QVBoxLayout **layout)
@@ -497,7 +539,22 @@ QWidget *SettingsWindow::createIconsPage()
     m_iconThemes = bindList("theme.iconTheme", tr("None"), Lumoractl::Available::iconThemes());
     const int size = 22;
     m_iconThemes->setIconSize(QSize(Catalog::sampleIconNames().size() * (size + size / 4), size));
-    return listPage(m_iconThemes);
+    QVBoxLayout *layout = nullptr;
+    QWidget *page = listPage(m_iconThemes, &layout);
+
+    auto *form = new QFormLayout;
+    const ConfigKey &cursorThemeKey = keyNamed("theme.cursorTheme");
+    QList<std::pair<QString, QString>> cursorThemes { { tr("As the session says"), QString() } };
+    const QStringList installed = Lumoractl::Available::cursorThemes();
+    for (const QString &theme : installed)
+        cursorThemes.append({ theme, theme });
+    QComboBox *cursorTheme = bindChoices(cursorThemeKey, cursorThemes);
+    form->addRow(labelFor(cursorThemeKey, cursorTheme), cursorTheme);
+    const ConfigKey &cursorSizeKey = keyNamed("theme.cursorSize");
+    QWidget *cursorSize = bindControl(cursorSizeKey);
+    form->addRow(labelFor(cursorSizeKey, cursorSize), cursorSize);
+    layout->addLayout(form);
+    return page;
 }
 
 QWidget *SettingsWindow::createStylePage()
@@ -506,22 +563,11 @@ QWidget *SettingsWindow::createStylePage()
     QWidget *page = listPage(bindList("theme.style", QString(), Lumoractl::Available::widgetStyles()), &layout);
 
     const ConfigKey &quick = keyNamed("theme.quickStyle");
-    auto *combo = new QComboBox;
-    combo->setObjectName(keyName(quick));
-    combo->addItem(tr("As Qt chooses"), QString());
+    QList<std::pair<QString, QString>> quickChoices { { tr("As Qt chooses"), QString() } };
     const QStringList quickStyles = Catalog::quickStyles();
     for (const QString &style : quickStyles)
-        combo->addItem(style, style);
-    connect(combo, &QComboBox::activated, this,
-        [this, combo](int index) { choose(QStringLiteral("theme.quickStyle"), combo->itemData(index).toString()); });
-    bind("theme.quickStyle", [combo](const QJsonValue &value) {
-        int index = combo->findData(value.toString());
-        if (index < 0) {
-            combo->addItem(value.toString(), value.toString());
-            index = combo->count() - 1;
-        }
-        combo->setCurrentIndex(index);
-    });
+        quickChoices.append({ style, style });
+    QComboBox *combo = bindChoices(quick, quickChoices);
     auto *form = new QFormLayout;
     form->addRow(labelFor(quick, combo), combo);
     layout->addLayout(form);

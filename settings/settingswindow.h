@@ -10,6 +10,7 @@
 
 class PreviewPane;
 class QLabel;
+class QComboBox;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -63,6 +64,9 @@ private:
     // A list of values of key (each item holds its value in Qt::UserRole),
     // after an item for the empty value when noneText is given.
     QListWidget *bindList(const char *key, const QString &noneText, const QStringList &values);
+    // A list of (text, value) to choose the key's value from; a value the
+    // file holds that is not among them is added.
+    QComboBox *bindChoices(const Lumora::ConfigKey &key, const QList<std::pair<QString, QString>> &choices);
     // A page of the list under its label; layout receives the page's.
     QWidget *listPage(QListWidget *list, QVBoxLayout **layout = nullptr);
     QWidget *bindControl(const Lumora::ConfigKey &key);

@@ -12,8 +12,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <dlfcn.h>
-
 namespace {
 
 // The icon theme name KDE Frameworks set when no Plasma session gives the
@@ -75,14 +73,6 @@ QByteArray kdeGlobalsText(const ConfigManager &config)
 }
 
 } // namespace
-
-bool KdeFrameworks::inUse()
-{
-    void *library = dlopen("libKF6ConfigCore.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (library)
-        dlclose(library);
-    return library != nullptr;
-}
 
 void KdeFrameworks::prepareStartup(const ConfigManager &config)
 {

@@ -27,9 +27,9 @@ struct ConfigManager;
  */
 class KdeFrameworks {
 public:
-    // Whether the application uses KDE Frameworks (their configuration
-    // library is loaded).
-    static bool inUse();
+    // The library whose presence in the process says that the application
+    // uses KDE Frameworks.
+    static constexpr const char *configLibrary = "libKF6ConfigCore.so.6";
 
     // Before KDE Frameworks' start-up code runs: writes Lumora's kdeglobals
     // and puts its directory first in $XDG_CONFIG_DIRS.

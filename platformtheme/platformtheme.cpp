@@ -269,7 +269,7 @@ PlatformTheme::PlatformTheme()
 {
     if (QGuiApplication::desktopSettingsAware()) {
         connect(DesktopSettings::instance(), &DesktopSettings::changed, this, &PlatformTheme::onDesktopChanged);
-        if (KdeFrameworks::inUse())
+        if (isLoaded(KdeFrameworks::configLibrary))
             kdeFrameworks.emplace();
         applySettings();
         if (kdeFrameworks)

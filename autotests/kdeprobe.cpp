@@ -14,7 +14,8 @@
 // application's), and "icon": a breeze symbolic icon drawn through QIcon and
 // through KDE's own engine, whether the two are equal and the icon's color.
 
-#include <KColorScheme>
+#include "kcolorschemereport.h"
+
 #include <KIconEngine>
 #include <KIconLoader>
 #include <KIconTheme>
@@ -36,40 +37,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString colorName(const QColor &color)
-{
-    return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
-}
-
-QJsonObject kcolorschemeColors()
-{
-    QJsonObject colors;
-    const struct {
-        const char *name;
-        KColorScheme::ColorSet set;
-    } sets[] = { { "View", KColorScheme::View }, { "Window", KColorScheme::Window }, { "Button", KColorScheme::Button },
-        { "Selection", KColorScheme::Selection }, { "Tooltip", KColorScheme::Tooltip },
-        { "Header", KColorScheme::Header } };
-    for (const auto &set : sets) {
-        const KColorScheme scheme(QPalette::Active, set.set);
-        QJsonObject entry;
-        entry.insert(QStringLiteral("background"), colorName(scheme.background().color()));
-        entry.insert(QStringLiteral("alternateBackground"),
-            colorName(scheme.background(KColorScheme::AlternateBackground).color()));
-        entry.insert(QStringLiteral("foreground"), colorName(scheme.foreground().color()));
-        entry.insert(QStringLiteral("link"), colorName(scheme.foreground(KColorScheme::LinkText).color()));
-        entry.insert(QStringLiteral("negativeBackground"),
-            colorName(scheme.background(KColorScheme::NegativeBackground).color()));
-        entry.insert(QStringLiteral("neutralBackground"),
-            colorName(scheme.background(KColorScheme::NeutralBackground).color()));
-        entry.insert(QStringLiteral("positiveBackground"),
-            colorName(scheme.background(KColorScheme::PositiveBackground).color()));
-        entry.insert(QStringLiteral("focus"), colorName(scheme.decoration(KColorScheme::FocusColor).color()));
-        colors.insert(QLatin1String(set.name), entry);
-    }
-    return colors;
-}
 
 QJsonObject paletteColors()
 {

@@ -1,8 +1,6 @@
 #include "childapp.h"
 #include "colorscheme.h"
-
-#include <KColorScheme>
-#include <KSharedConfig>
+#include "kcolorschemereport.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -40,37 +38,12 @@ namespace {
 const QString probeProgram = QStringLiteral(LUMORA_BIN_DIR "/lumora-kdeprobe");
 const QString grabProgram = QStringLiteral(LUMORA_BIN_DIR "/lumora-screengrab");
 
-QString colorName(const QColor &color)
-{
-    return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
-}
-
 // What KColorScheme gives for the scheme file here, as the probe reports it.
 QJsonObject expectedColors(const QString &schemePath)
 {
     KSharedConfig::Ptr config = KSharedConfig::openConfig(schemePath, KConfig::FullConfig);
     config->reparseConfiguration();
-    QJsonObject colors;
-    const struct {
-        const char *name;
-        KColorScheme::ColorSet set;
-    } sets[] = { { "View", KColorScheme::View }, { "Window", KColorScheme::Window }, { "Button", KColorScheme::Button },
-        { "Selection", KColorScheme::Selection }, { "Tooltip", KColorScheme::Tooltip },
-        { "Header", KColorScheme::Header } };
-    for (const auto &set : sets) {
-        const KColorScheme scheme(QPalette::Active, set.set, config);
-        QJsonObject entry;
-        entry.insert(u"background"_s, colorName(scheme.background().color()));
-        entry.insert(u"alternateBackground"_s, colorName(scheme.background(KColorScheme::AlternateBackground).color()));
-        entry.insert(u"foreground"_s, colorName(scheme.foreground().color()));
-        entry.insert(u"link"_s, colorName(scheme.foreground(KColorScheme::LinkText).color()));
-        entry.insert(u"negativeBackground"_s, colorName(scheme.background(KColorScheme::NegativeBackground).color()));
-        entry.insert(u"neutralBackground"_s, colorName(scheme.background(KColorScheme::NeutralBackground).color()));
-        entry.insert(u"positiveBackground"_s, colorName(scheme.background(KColorScheme::PositiveBackground).color()));
-        entry.insert(u"focus"_s, colorName(scheme.decoration(KColorScheme::FocusColor).color()));
-        colors.insert(QLatin1String(set.name), entry);
-    }
-    return colors;
+    return kcolorschemeColors(config);
 }
 
 // Asks for the state until check accepts it or five seconds passed; the last state.

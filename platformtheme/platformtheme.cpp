@@ -276,7 +276,9 @@ PlatformTheme::PlatformTheme()
             kdeFrameworks->prepareStartup(*configManager());
         QMetaObject::invokeMethod(this, &PlatformTheme::applySettings, Qt::QueuedConnection);
 
-        QCoreApplication::instance()->setProperty(colorSchemeProperty, kdeSchemePath());
+        // The settings pass set the property where there is a scheme.
+        if (configManager()->activeColorScheme.isEmpty())
+            QCoreApplication::instance()->setProperty(colorSchemeProperty, QString());
 
         const QString quickStyle = configManager()->quickStyle;
         if (!quickStyle.isEmpty()) {

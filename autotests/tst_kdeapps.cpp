@@ -86,18 +86,14 @@ QImage grabDisplay(const QString &display, const QString &file)
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
-// How many pixels of the rectangle have this color, each channel at most
-// tolerance away.
-int countColor(const QImage &image, const QRect &rect, const QColor &color, int tolerance = 0)
+// How many pixels of the rectangle have exactly this color.
+int countColor(const QImage &image, const QRect &rect, const QColor &color)
 {
     int count = 0;
     const QRect area = rect & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            count += qAbs(qRed(pixel) - color.red()) <= tolerance && qAbs(qGreen(pixel) - color.green()) <= tolerance
-                && qAbs(qBlue(pixel) - color.blue()) <= tolerance;
-        }
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixel(x, y) == color.rgb();
     }
     return count;
 }

@@ -243,28 +243,35 @@ private Q_SLOTS:
                                                            "%FILE%: 2 errors, 0 warnings\n")
                                          << 1;
 
-        QTest::newRow("outside-the-ranges-qt-defines")
+        QTest::newRow("outside-the-key-ranges")
             << QByteArray(R"({"misc": {
     "toolButtonStyle": 5,
     "dialogButtonBoxLayout": -1,
     "keyboardScheme": 6,
     "uiEffects": 256
-}})")
+}, "theme": {"font": {"size": 73, "weight": 1001}}})")
             << QStringLiteral(
-                   "%FILE%:2:24: error: \"misc.toolButtonStyle\" is 5, outside the range 0 to 4 that Qt defines\n"
+                   "%FILE%:2:24: error: \"misc.toolButtonStyle\" is 5, outside the range 0 to 4; the default 4 is used\n"
                    "    \"toolButtonStyle\": 5,\n"
                    "                       ^\n"
-                   "%FILE%:3:30: error: \"misc.dialogButtonBoxLayout\" is -1, outside the range 0 to 4 that Qt "
-                   "defines\n"
+                   "%FILE%:3:30: error: \"misc.dialogButtonBoxLayout\" is -1, outside the range 0 to 4; the default 0 "
+                   "is used\n"
                    "    \"dialogButtonBoxLayout\": -1,\n"
                    "                             ^\n"
-                   "%FILE%:4:23: error: \"misc.keyboardScheme\" is 6, outside the range 0 to 5 that Qt defines\n"
+                   "%FILE%:4:23: error: \"misc.keyboardScheme\" is 6, outside the range 0 to 5; the default 2 is used\n"
                    "    \"keyboardScheme\": 6,\n"
                    "                      ^\n"
-                   "%FILE%:5:18: error: \"misc.uiEffects\" is 256, outside the range 0 to 255 that Qt defines\n"
+                   "%FILE%:5:18: error: \"misc.uiEffects\" is 256, outside the range 0 to 255; the default 0 is used\n"
                    "    \"uiEffects\": 256\n"
                    "                 ^\n"
-                   "%FILE%: 4 errors, 0 warnings\n")
+                   "%FILE%:6:31: error: \"theme.font.size\" is 73, outside the range 1 to 72; the default 11 is used\n"
+                   "}, \"theme\": {\"font\": {\"size\": 73, \"weight\": 1001}}}\n"
+                   "                              ^\n"
+                   "%FILE%:6:45: error: \"theme.font.weight\" is 1001, outside the range -1 to 1000; the default -1 is "
+                   "used\n"
+                   "}, \"theme\": {\"font\": {\"size\": 73, \"weight\": 1001}}}\n"
+                   "                                            ^\n"
+                   "%FILE%: 6 errors, 0 warnings\n")
             << 1;
 
         QTest::newRow("duplicate-key-checks-the-last")
@@ -415,7 +422,7 @@ private Q_SLOTS:
         const ProcessResult result = sandbox->lumoractl({ QStringLiteral("check") });
         QCOMPARE(QString::fromUtf8(result.out),
             file
-                + QLatin1String(":1:24: error: \"misc.uiEffects\" is -2, outside the range 0 to 255 that Qt defines\n"
+                + QLatin1String(":1:24: error: \"misc.uiEffects\" is -2, outside the range 0 to 255; the default 0 is used\n"
                                 "{\"misc\": {\"uiEffects\": -2}}\n"
                                 "                       ^\n")
                 + file + QLatin1String(": 1 error, 0 warnings\n"));

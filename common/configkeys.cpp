@@ -19,8 +19,15 @@ static const char fontWeights[]
 
 // The range of keys that are no numbers.
 constexpr std::pair<int, int> anyInt { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() };
+// Point sizes as far as QFontDatabase::standardSizes() goes. Every widget
+// grows with its font: at 200 points an application takes seconds and
+// hundreds of megabytes to start, and far beyond, styles crash drawing it.
+constexpr std::pair<int, int> fontSizes { 1, 72 };
+// QFont's weight scale, 1 (Thin) to 1000, with -1 for the family's own.
+constexpr std::pair<int, int> fontWeightRange { -1, 1000 };
 
-// Reading order of the loader. The ranges are those of Qt 6:
+// Reading order of the loader. An Int key's range is what Qt takes for it
+// without misbehaving; the ranges of enums and flags are those of Qt 6:
 // QPlatformDialogHelper::ButtonLayout WinLayout..AndroidLayout,
 // QPlatformTheme::KeyboardSchemes WindowsKeyboardScheme..CdeKeyboardScheme,
 // QPlatformTheme::UiEffect GeneralUiEffect (0x1) .. HoverEffect (0x80).
@@ -32,11 +39,11 @@ static const ConfigKey keyTable[] = {
     {"theme.style", "Widget style", Type::String, &ConfigManager::style, "Widget style wrapped by the lumora style (e.g. Fusion); empty means Fusion"},
     {"theme.quickStyle", "Qt Quick Controls style", Type::String, &ConfigManager::quickStyle, "Qt Quick Controls style (e.g. Basic, Fusion, Material); read at application start"},
     {"theme.fontFixed.family", "Fixed-width font", Type::String, &ConfigManager::fontFixedFamily, "Family of the fixed-width font"},
-    {"theme.fontFixed.size", "Fixed-width font size", Type::Int, &ConfigManager::fontFixedSize, "Point size of the fixed-width font"},
-    {"theme.fontFixed.weight", "Fixed-width font weight", Type::Int, &ConfigManager::fontFixedWeight, "Weight of the fixed-width font on Qt's scale", anyInt.first, anyInt.second, nullptr, fontWeights},
+    {"theme.fontFixed.size", "Fixed-width font size", Type::Int, &ConfigManager::fontFixedSize, "Point size of the fixed-width font", fontSizes.first, fontSizes.second},
+    {"theme.fontFixed.weight", "Fixed-width font weight", Type::Int, &ConfigManager::fontFixedWeight, "Weight of the fixed-width font on Qt's scale", fontWeightRange.first, fontWeightRange.second, nullptr, fontWeights},
     {"theme.font.family", "General font", Type::String, &ConfigManager::fontFamily, "Family of the general font"},
-    {"theme.font.size", "General font size", Type::Int, &ConfigManager::fontSize, "Point size of the general font"},
-    {"theme.font.weight", "General font weight", Type::Int, &ConfigManager::fontWeight, "Weight of the general font on Qt's scale", anyInt.first, anyInt.second, nullptr, fontWeights},
+    {"theme.font.size", "General font size", Type::Int, &ConfigManager::fontSize, "Point size of the general font", fontSizes.first, fontSizes.second},
+    {"theme.font.weight", "General font weight", Type::Int, &ConfigManager::fontWeight, "Weight of the general font on Qt's scale", fontWeightRange.first, fontWeightRange.second, nullptr, fontWeights},
     {"misc.singleClickActivate", "Open items with a single click", Type::Bool, &ConfigManager::singleClickActivate, "Item views activate items on a single click"},
     {"misc.menusHaveIcons", "Show icons in menus", Type::Bool, &ConfigManager::menusHaveIcons, "Menus show icons"},
     {"misc.shortcutsForContextMenus", "Show shortcuts in context menus", Type::Bool, &ConfigManager::shortcutsForContextMenus, "Context menus show shortcuts"},
@@ -106,6 +113,16 @@ QJsonValue defaultValue(const ConfigKey &key)
     return currentValue(defaults(), key);
 }
 
+QString outsideRangeMessage(const ConfigKey &key, int value)
+{
+    return QStringLiteral("\"%1\" is %2, outside the range %3 to %4; the default %5 is used")
+        .arg(QLatin1String(key.key))
+        .arg(value)
+        .arg(key.minimum)
+        .arg(key.maximum)
+        .arg(defaults().*std::get<int ConfigManager::*>(key.field));
+}
+
 void readKeys(const QJsonObject &root, ConfigManager &record)
 {
     for (const ConfigKey &key : keyTable) {
@@ -125,7 +142,12 @@ void readKeys(const QJsonObject &root, ConfigManager &record)
         }
         case Type::Int: {
             auto field = std::get<int ConfigManager::*>(key.field);
-            record.*field = readInt(root, name, defaults().*field);
+            int value = readInt(root, name, defaults().*field);
+            if (!key.takes(value)) {
+                qCDebug(logConfigManager) << "Config:" << qUtf8Printable(outsideRangeMessage(key, value));
+                value = defaults().*field;
+            }
+            record.*field = value;
             break;
         }
         case Type::Bool:

@@ -51,12 +51,18 @@ struct LUMORA_COMMON_EXPORT ConfigKey {
     {
         return minimum != std::numeric_limits<int>::min() || maximum != std::numeric_limits<int>::max();
     }
+    // Whether an Int key takes value; the loader uses the default for one it does not.
+    bool takes(int value) const { return value >= minimum && value <= maximum; }
 };
 
 LUMORA_COMMON_EXPORT std::span<const ConfigKey> configKeys();
 
 // The record's default for that key, as a JSON value.
 LUMORA_COMMON_EXPORT QJsonValue defaultValue(const ConfigKey &key);
+// Why an Int key refuses value (outside its range), as the loader logs it
+// and `lumoractl check` reports it.
+LUMORA_COMMON_EXPORT QString outsideRangeMessage(const ConfigKey &key, int value);
+
 // The record's current value for that key, as a JSON value.
 QJsonValue currentValue(const ConfigManager &record, const ConfigKey &key);
 

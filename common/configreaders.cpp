@@ -72,6 +72,8 @@ int readInt(const QJsonObject &root, const QString &key, int defaultValue)
     case ValueVerdict::OutOfRange:
         qCDebug(logConfigManager) << "Config: expected integer at" << key << "but got out-of-range number" << value.toDouble();
         break;
+    case ValueVerdict::OutsideKeyRange: // the key's range is applied by the caller
+        break;
     }
     return defaultValue;
 }

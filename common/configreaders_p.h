@@ -17,7 +17,9 @@ bool readBool(const QJsonObject &root, const QString &key);
 
 // What a reader makes of a value; the checker and `lumoractl show` use the
 // same verdicts as the loader.
-enum class ValueVerdict { Usable, Missing, WrongType, Fraction, OutOfRange };
+// OutOfRange: a whole number no int holds; OutsideKeyRange: an int that the
+// key's own range refuses.
+enum class ValueVerdict { Usable, Missing, WrongType, Fraction, OutOfRange, OutsideKeyRange };
 LUMORA_COMMON_EXPORT ValueVerdict intVerdict(const QJsonValue &value);
 LUMORA_COMMON_EXPORT ValueVerdict stringVerdict(const QJsonValue &value);
 LUMORA_COMMON_EXPORT ValueVerdict boolVerdict(const QJsonValue &value);

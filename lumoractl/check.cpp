@@ -46,7 +46,7 @@ int printUsage()
              "each with the line and a caret under the spot. Without FILE it checks the\n"
              "file Lumora uses here (see 'lumoractl status').\n\n"
              "Errors: the file is not valid JSON, or a value cannot take effect (wrong\n"
-             "type, a fraction, outside the range Qt defines, a missing color scheme).\n"
+             "type, a fraction, outside the key's range, a missing color scheme).\n"
              "Warnings: unknown or duplicate keys, null values, and names of icon\n"
              "themes, styles, dialog themes or fonts that are not installed here.\n\n"
           << QStringLiteral("Lumora reads a configuration file of at most %1 MiB, a color scheme file\n"

@@ -130,22 +130,16 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
         error(
             at, QStringLiteral("%1 is %2, too large for an int; the default %3 is used").arg(name, written, fallback));
         return;
+    case ValueVerdict::OutsideKeyRange:
+        error(at, Lumora::outsideRangeMessage(key, int(value.toDouble())));
+        return;
     case ValueVerdict::Usable:
         break;
     }
 
     switch (key.type) {
-    case ConfigKey::Type::Int: {
-        const int number = int(value.toDouble());
-        if (number < key.minimum || number > key.maximum)
-            error(at,
-                QStringLiteral("%1 is %2, outside the range %3 to %4 that Qt defines")
-                    .arg(name)
-                    .arg(number)
-                    .arg(key.minimum)
-                    .arg(key.maximum));
+    case ConfigKey::Type::Int:
         break;
-    }
     case ConfigKey::Type::Bool:
         if (value.isDouble() && value.toDouble() != 0 && value.toDouble() != 1)
             warning(at,

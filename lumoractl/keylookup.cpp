@@ -83,8 +83,12 @@ QString suggestKey(const QString &name)
 ValueVerdict verdict(const ConfigKey &key, const QJsonValue &value)
 {
     switch (key.type) {
-    case ConfigKey::Type::Int:
-        return intVerdict(value);
+    case ConfigKey::Type::Int: {
+        const ValueVerdict number = intVerdict(value);
+        if (number == ValueVerdict::Usable && !key.takes(int(value.toDouble())))
+            return ValueVerdict::OutsideKeyRange;
+        return number;
+    }
     case ConfigKey::Type::Bool:
         return boolVerdict(value);
     case ConfigKey::Type::String:

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <future>
+#include <limits>
 #include <thread>
 
 #include <sys/stat.h>
@@ -157,8 +159,20 @@ private Q_SLOTS:
                            prefixed(R"(Config: key missing or null for "misc.dialogTheme" - using default: "")")};
         QTest::newRow("whole-double-accepted") << QByteArray(R"({"theme": {"font": {"size": 12.0}}})")
                                                << ValueMap{{"theme.font.size", 12}} << QStringList();
-        QTest::newRow("negative-accepted") << QByteArray(R"({"theme": {"font": {"size": -3}}})")
-                                           << ValueMap{{"theme.font.size", -3}} << QStringList();
+        QTest::newRow("negative-accepted") << QByteArray(R"({"misc": {"wheelScrollLines": -3}})")
+                                           << ValueMap{{"misc.wheelScrollLines", -3}} << QStringList();
+        QTest::newRow("font-range-edges-accepted")
+            << QByteArray(R"({"theme": {"font": {"size": 72, "weight": 1000}, "fontFixed": {"size": 1, "weight": -1}}})")
+            << ValueMap{{"theme.font.size", 72}, {"theme.font.weight", 1000}, {"theme.fontFixed.size", 1}}
+            << QStringList();
+        QTest::newRow("font-size-beyond-range-rejected")
+            << QByteArray(R"({"theme": {"font": {"size": 200}, "fontFixed": {"size": 0}}})") << ValueMap()
+            << QStringList{prefixed(R"(Config: "theme.fontFixed.size" is 0, outside the range 1 to 72; the default 11 is used)"),
+                           prefixed(R"(Config: "theme.font.size" is 200, outside the range 1 to 72; the default 11 is used)")};
+        QTest::newRow("enum-beyond-range-rejected")
+            << QByteArray(R"({"misc": {"dialogButtonBoxLayout": 1000000, "toolButtonStyle": 2}})")
+            << ValueMap{{"misc.toolButtonStyle", 2}}
+            << QStringList{prefixed(R"(Config: "misc.dialogButtonBoxLayout" is 1000000, outside the range 0 to 4; the default 0 is used)")};
         QTest::newRow("negative-zero-is-zero") << QByteArray(R"({"misc": {"uiEffects": -0}})")
                                                << ValueMap{{"misc.uiEffects", 0}} << QStringList();
         QTest::newRow("fraction-rejected")
@@ -238,6 +252,51 @@ private Q_SLOTS:
         }
         if (QByteArrayView(QTest::currentDataTag()) == "full-file")
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+    }
+
+    // Every Int key with a range, at the numbers that lie just outside it and
+    // at the extremes of an int: the default is used, and the loader says why.
+    void outsideRangeRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("number");
+        for (const Lumora::ConfigKey &key : Lumora::configKeys()) {
+            if (key.type != Lumora::ConfigKey::Type::Int || !key.hasRange())
+                continue;
+            const qint64 numbers[] = {qint64(key.minimum) - 1, qint64(key.maximum) + 1, 0,
+                                      std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+            for (qint64 number : numbers) {
+                if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()
+                    || key.takes(int(number)))
+                    continue;
+                QTest::addRow("%s=%lld", key.key, number) << QString::fromLatin1(key.key) << number;
+            }
+        }
+    }
+
+    void outsideRangeRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(qint64, number);
+        const Lumora::ConfigKey *entry = nullptr;
+        for (const Lumora::ConfigKey &candidate : Lumora::configKeys())
+            entry = candidate.key == key ? &candidate : entry;
+        QVERIFY(entry);
+
+        // The document is built around the value so that nested keys nest.
+        const QStringList path = key.split(QLatin1Char('.'));
+        QJsonValue document{double(number)};
+        for (qsizetype i = path.size() - 1; i >= 0; --i)
+            document = QJsonObject{{path.at(i), document}};
+        MessageCapture capture(debugRules);
+        ConfigManager record = loadedRecord();
+        record.loadFromPath(writeFile(QStringLiteral("range.json"), QJsonDocument(document.toObject()).toJson()));
+
+        QCOMPARE(Lumora::currentValue(record, *entry), Lumora::defaultValue(*entry));
+        const QString expected = prefixed(QStringLiteral("Config: \"%1\" is %2, outside the range %3 to %4; the default %5 is used")
+                                              .arg(key).arg(number).arg(entry->minimum).arg(entry->maximum)
+                                              .arg(Lumora::defaultValue(*entry).toInt()));
+        QVERIFY2(capture.lines().contains(expected), qPrintable(capture.lines().join('\n')));
     }
 
     void messagesOffByDefault()
@@ -412,12 +471,22 @@ private Q_SLOTS:
         QTest::newRow("system-dirs-second") << QStringList{"b/lumora/config.json"}
                                             << QVariantMap{{"HOME", "@/home"}, {"XDG_CONFIG_DIRS", "@/a:@/b"}}
                                             << "@/b/lumora/config.json";
-        QTest::newRow("system-dirs-empty-means-working-dir")
-            << QStringList{"lumora/config.json"} << QVariantMap{{"HOME", "@/home"}, {"XDG_CONFIG_DIRS", ""}}
-            << "lumora/config.json";
-        QTest::newRow("home-empty-means-working-dir")
+        // Empty and relative base directories are ignored: nothing is taken
+        // from the working directory.
+        QTest::newRow("system-dirs-empty-not-working-dir")
+            << QStringList{"lumora/config.json"} << QVariantMap{{"HOME", "@/home"}, {"XDG_CONFIG_DIRS", ""}} << "";
+        QTest::newRow("system-dirs-empty-and-relative-entries-skipped")
+            << QStringList{"lumora/config.json", "rel/lumora/config.json", "b/lumora/config.json"}
+            << QVariantMap{{"HOME", "@/home"}, {"XDG_CONFIG_DIRS", ":rel:@/b:"}} << "@/b/lumora/config.json";
+        QTest::newRow("home-empty-not-working-dir")
             << QStringList{".config/lumora/config.json"} << QVariantMap{{"HOME", ""}, {"XDG_CONFIG_DIRS", "@/sys"}}
-            << ".config/lumora/config.json";
+            << "";
+        QTest::newRow("xdg-config-home-relative-skipped")
+            << QStringList{"xdg/lumora/config.json", "home/.config/lumora/config.json"}
+            << with(xdgEmpty, {{"XDG_CONFIG_HOME", "xdg"}}) << "@/home/.config/lumora/config.json";
+        QTest::newRow("xdg-config-home-empty-skipped")
+            << QStringList{"lumora/config.json", "home/.config/lumora/config.json"}
+            << with(xdgEmpty, {{"XDG_CONFIG_HOME", ""}}) << "@/home/.config/lumora/config.json";
         QTest::newRow("directory-counts") << QStringList{"home/.config/lumora/config.json/"} << xdgEmpty
                                           << "@/home/.config/lumora/config.json";
         QTest::newRow("nothing-anywhere") << QStringList() << xdgEmpty << "";

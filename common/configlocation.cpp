@@ -8,21 +8,34 @@ static QString environmentValue(const char *name)
     return QString::fromUtf8(qgetenv(name));
 }
 
+// A base directory as the XDG rules take it: an empty or relative value
+// is ignored, so that no file is taken from the working directory.
+static bool usableBaseDirectory(const QString &dir)
+{
+    return !dir.isEmpty() && QDir::isAbsolutePath(dir);
+}
+
 QString findConfigFile()
 {
     const QString relativeName = QStringLiteral("lumora/config.json");
     QStringList candidates;
     if (qEnvironmentVariableIsSet("LUMORA_CONFIG"))
         candidates << environmentValue("LUMORA_CONFIG");
-    if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-        candidates << QDir(environmentValue("XDG_CONFIG_HOME")).filePath(relativeName);
-    if (qEnvironmentVariableIsSet("HOME"))
-        candidates << QDir(environmentValue("HOME")).filePath(QStringLiteral(".config/lumora/config.json"));
+    const QString configHome = environmentValue("XDG_CONFIG_HOME");
+    if (usableBaseDirectory(configHome))
+        candidates << QDir(configHome).filePath(relativeName);
+    const QString home = environmentValue("HOME");
+    if (usableBaseDirectory(home))
+        candidates << QDir(home).filePath(QStringLiteral(".config/lumora/config.json"));
 
-    const QByteArray systemDirs = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS") ? qgetenv("XDG_CONFIG_DIRS")
-                                                                               : QByteArrayLiteral("/etc/xdg");
-    for (const QByteArray &dir : systemDirs.split(':'))
-        candidates << QDir(QString::fromUtf8(dir)).filePath(relativeName);
+    // An unset or empty XDG_CONFIG_DIRS means /etc/xdg.
+    QString systemDirs = environmentValue("XDG_CONFIG_DIRS");
+    if (systemDirs.isEmpty())
+        systemDirs = QStringLiteral("/etc/xdg");
+    for (const QString &dir : systemDirs.split(QLatin1Char(':'))) {
+        if (usableBaseDirectory(dir))
+            candidates << QDir(dir).filePath(relativeName);
+    }
 
     for (const QString &candidate : std::as_const(candidates)) {
         if (QFileInfo::exists(candidate))

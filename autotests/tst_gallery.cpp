@@ -1,4 +1,5 @@
 #include "apprunner.h"
+#include "hostileconfigs.h"
 
 #include <QDir>
 #include <QImage>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void drawsLikeBaseStyle_data();
     void drawsLikeBaseStyle();
     void unwritableScreenshotDir();
+    void hostileConfig_data();
+    void hostileConfig();
 };
 
 void TestGallery::screenshots_data()
@@ -124,6 +127,30 @@ void TestGallery::unwritableScreenshotDir()
     const QString expected
         = QStringLiteral("lumora-gallery: cannot create ") + QDir::toNativeSeparators(app.configPath());
     QCOMPARE(app.errorLines(), QStringList { expected });
+}
+
+void TestGallery::hostileConfig_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    for (const HostileConfigs::Config &config : HostileConfigs::all())
+        QTest::newRow(config.name) << config.content;
+}
+
+// Whatever numbers the file holds, the gallery builds its dialog button box,
+// group boxes and menus, draws them and exits as usual, without a word.
+void TestGallery::hostileConfig()
+{
+    QFETCH(QByteArray, content);
+    AppRunner app;
+    QVERIFY2(app.writeConfig(content), "cannot write the configuration file");
+    QVERIFY2(app.start(gallery, { QStringLiteral("--screenshot"), app.path(QStringLiteral("shots")) }),
+        "the gallery did not start");
+    QVERIFY2(app.finish(), "the gallery did not exit on its own");
+    QVERIFY2(app.exitedNormally(), "the gallery crashed");
+    QCOMPARE(app.exitCode(), 0);
+    QCOMPARE(app.errorLines(), QStringList());
+    const QImage menu(app.path(QStringLiteral("shots/gallery-menu.png")));
+    QVERIFY2(menu.width() > 300 && menu.height() > 200, "the window picture is missing or tiny");
 }
 
 QTEST_GUILESS_MAIN(TestGallery)

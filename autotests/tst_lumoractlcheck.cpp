@@ -441,6 +441,47 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
     }
 
+    // Something Lumora skips that is no missing file: an error to fix.
+    void unreadableLumoraConfigIsAnError_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("nextFile");
+        QTest::newRow("symlink-loop-next-file-checked")
+            << QStringLiteral("loop") << QStringLiteral("too many levels of symbolic links") << true;
+        QTest::newRow("name-too-long-nothing-else") << QStringLiteral("long") << QStringLiteral("file name too long")
+                                                    << false;
+        QTest::newRow("dangling-link") << QStringLiteral("dangling")
+                                       << QStringLiteral("a symbolic link to a file that does not exist") << false;
+    }
+
+    void unreadableLumoraConfigIsAnError()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QFETCH(bool, nextFile);
+        QString named = sandbox->path(QStringLiteral("work/config.json"));
+        if (kind == QLatin1String("loop"))
+            QVERIFY(QFile::link(named, named));
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(sandbox->path(QStringLiteral("work/nowhere.json")), named));
+        else
+            named = sandbox->path(QString(5000, QLatin1Char('x')) + QStringLiteral(".json"));
+        const QString file
+            = nextFile ? sandbox->write(QStringLiteral("home/.config/lumora/config.json"), "{}") : QString();
+        sandbox->environment.insert(QStringLiteral("LUMORA_CONFIG"), named);
+        const ProcessResult result = sandbox->lumoractl({ QStringLiteral("check") });
+        QVERIFY(!result.crashed);
+        QCOMPARE(QString::fromUtf8(result.err),
+            QStringLiteral("lumoractl: error: LUMORA_CONFIG names \"%1\", which cannot be read: %2; it is skipped\n")
+                .arg(named, reason));
+        QCOMPARE(QString::fromUtf8(result.out),
+            nextFile ? file + QLatin1String(": no problems found\n")
+                     : QStringLiteral("No configuration file found: every setting has its default (run 'lumoractl "
+                                      "init' to write one).\n"));
+        QCOMPARE(result.exitCode, 2);
+    }
+
     void noFileAnywhere()
     {
         const ProcessResult result = sandbox->lumoractl({ QStringLiteral("check") });

@@ -1,5 +1,6 @@
 #include "configkeys_p.h"
 #include "filelimits.h"
+#include "hostileconfigs.h"
 #include "lumoractlrunner.h"
 
 #include <QJsonArray>
@@ -205,11 +206,50 @@ private Q_SLOTS:
         QVERIFY2(output.at(3).startsWith(QLatin1String("Platform theme plug-in: ")), qPrintable(output.at(3)));
         QVERIFY2(output.at(4).startsWith(QLatin1String("Style plug-in:          ")), qPrintable(output.at(4)));
         QCOMPARE(result.err, QByteArray());
-        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.exitCode, problem.isEmpty() ? 0 : 1);
 
         if (withWatcher)
             QVERIFY2(watcher->stop(), "lumoractl watch did not end cleanly");
         QCOMPARE(bus.stop(), 0);
+    }
+
+    // Every command over the files that the applications meet in
+    // tst_gallery: none crashes or prints a stray message; check and status
+    // report what they find by their exit status.
+    void hostileConfig_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        for (const HostileConfigs::Config &config : HostileConfigs::all())
+            QTest::newRow(config.name) << config.content;
+    }
+
+    void hostileConfig()
+    {
+        QFETCH(QByteArray, content);
+        const QString file = sandbox->write(QStringLiteral("config/lumora/config.json"), content);
+        const bool outsideRanges = QByteArrayView(QTest::currentDataTag()).startsWith("every-number");
+        const QList<std::pair<QStringList, int>> commands {
+            { { QStringLiteral("check") }, outsideRanges ? 1 : 0 },
+            { { QStringLiteral("status") }, 0 },
+            { { QStringLiteral("show") }, 0 },
+            { { QStringLiteral("set"), QStringLiteral("misc.wheelScrollLines"), QStringLiteral("4") }, 0 },
+            { { QStringLiteral("unset"), QStringLiteral("theme.font.size") }, 0 },
+            { { QStringLiteral("init") }, 1 }, // the file exists
+            { { QStringLiteral("list"), QStringLiteral("schemes") }, 0 },
+            { { QStringLiteral("list"), QStringLiteral("styles") }, 0 },
+            { { QStringLiteral("keys") }, 0 },
+        };
+        for (const auto &[arguments, exitCode] : commands) {
+            const ProcessResult result = sandbox->lumoractl(arguments);
+            const QString what = arguments.join(QLatin1Char(' '));
+            QVERIFY2(!result.crashed, qPrintable(what + QStringLiteral(" crashed: ") + QString::fromUtf8(result.err)));
+            QVERIFY2(result.exitCode == exitCode,
+                qPrintable(QStringLiteral("%1 exited with %2: %3").arg(what).arg(result.exitCode).arg(
+                    QString::fromUtf8(result.err))));
+            if (exitCode == 0)
+                QVERIFY2(result.err.isEmpty(), qPrintable(what + QStringLiteral(": ") + QString::fromUtf8(result.err)));
+        }
+        QVERIFY2(QFile::exists(file), "the file must still be there");
     }
 
     void keysNamesEveryKey()

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPluginLoader>
@@ -178,6 +179,10 @@ bool fontFamilyKnown(const QString &family)
         QStringLiteral("system-ui"), QStringLiteral("cursive"), QStringLiteral("fantasy"), QStringLiteral("emoji"),
         QStringLiteral("math") };
     if (genericNames.contains(family, Qt::CaseInsensitive))
+        return true;
+    // The font database needs a QGuiApplication; the commands that run
+    // without one cannot tell, and say nothing about the font.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return true;
     return QFontDatabase::hasFamily(family);
 }

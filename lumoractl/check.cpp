@@ -7,13 +7,14 @@
 #include "sourcetext.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace Lumoractl {
 
@@ -26,14 +27,19 @@ QString quoted(const QString &text)
 
 QString unreadableReason(const QString &path, int error)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return QStringLiteral("no such file");
-    if (!info.exists())
-        return QStringLiteral("a symbolic link to a file that does not exist");
-    if (info.isDir())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0) {
+        const int statError = errno;
+        if (statError == ENOENT)
+            return ::lstat(name.constData(), &info) == 0 ? QStringLiteral("a symbolic link to a file that does not exist")
+                                                          : QStringLiteral("no such file");
+        // A loop of symbolic links, a name too long, a directory not searchable.
+        return QString::fromLocal8Bit(std::strerror(statError)).toLower();
+    }
+    if (S_ISDIR(info.st_mode))
         return QStringLiteral("a directory, not a file");
-    if (!info.isFile())
+    if (!S_ISREG(info.st_mode))
         return QStringLiteral("not a regular file");
     return QString::fromLocal8Bit(std::strerror(error ? error : EACCES)).toLower();
 }
@@ -58,7 +64,8 @@ int printUsage()
                  .arg(Lumora::iconThemeIndexLimit.mebibytes)
           << "  -q, --quiet   print no summary line\n\n"
              "Exit status: 0 without errors (warnings allowed), 1 with errors, 2 when\n"
-             "the file cannot be read or is larger than Lumora reads.\n";
+             "the file cannot be read or is larger than Lumora reads, or when\n"
+             "LUMORA_CONFIG names something that cannot be read (Lumora skips it).\n";
     return 0;
 }
 
@@ -74,17 +81,26 @@ int check(const QStringList &arguments)
         return fail(QStringLiteral("usage: lumoractl check [--quiet] [FILE]"), 2);
 
     QString path;
+    // Lumora skips a LUMORA_CONFIG that it cannot use; one that is there but
+    // cannot be read is a mistake to fix, not a file that was never made.
+    bool namedFileUnreadable = false;
     if (!rest.isEmpty()) {
         path = rest.first();
     } else {
         path = findConfigFile();
-        if (qEnvironmentVariableIsSet("LUMORA_CONFIG") && path != qEnvironmentVariable("LUMORA_CONFIG"))
-            err() << "lumoractl: warning: LUMORA_CONFIG names " << quoted(qEnvironmentVariable("LUMORA_CONFIG"))
-                  << ", which does not exist; it is skipped" << Qt::endl;
+        const QString named = qEnvironmentVariable("LUMORA_CONFIG");
+        if (qEnvironmentVariableIsSet("LUMORA_CONFIG") && path != named) {
+            const QString reason = unreadableReason(named, 0);
+            namedFileUnreadable = reason != QLatin1String("no such file");
+            err() << "lumoractl: " << (namedFileUnreadable ? "error" : "warning") << ": LUMORA_CONFIG names "
+                  << quoted(named) << (namedFileUnreadable ? QStringLiteral(", which cannot be read: ") + reason
+                                                           : QStringLiteral(", which does not exist"))
+                  << "; it is skipped" << Qt::endl;
+        }
         if (path.isEmpty()) {
             out()
                 << "No configuration file found: every setting has its default (run 'lumoractl init' to write one).\n";
-            return 0;
+            return namedFileUnreadable ? 2 : 0;
         }
     }
 
@@ -117,6 +133,8 @@ int check(const QStringList &arguments)
             out() << path << ": " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
                   << (warnings == 1 ? " warning\n" : " warnings\n");
     }
+    if (namedFileUnreadable)
+        return 2;
     return errors > 0 ? 1 : 0;
 }
 

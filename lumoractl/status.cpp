@@ -36,9 +36,11 @@ static QString commandLine(uint pid)
 }
 
 // Qt loads platform themes of its own major and minor release only; the
-// plug-in records the release it was built for.
-static QString describePlugin(const QString &path)
+// plug-in records the release it was built for. loadable tells whether Qt
+// would load the plug-in found.
+static QString describePlugin(const QString &path, bool *loadable)
 {
+    *loadable = true;
     if (path.isEmpty())
         return QStringLiteral("not found in Qt's plug-in paths");
     const int built = QPluginLoader(path).metaData().value(QLatin1String("version")).toInt();
@@ -46,6 +48,7 @@ static QString describePlugin(const QString &path)
     const QVersionNumber builtFor(built >> 16, (built >> 8) & 0xff);
     if (builtFor == QVersionNumber(running.majorVersion(), running.minorVersion()))
         return path;
+    *loadable = false;
     return QStringLiteral("%1 (built for Qt %2, but this Qt is %3: Qt does not load it; rebuild or reinstall "
                           "Lumora for Qt %3)")
         .arg(path, builtFor.toString(), running.toString());
@@ -119,7 +122,10 @@ int status(const QStringList &arguments)
                  "the bus name org.lumora.ConfigWatcher on the session bus (the one\n"
                  "application that watches the file for all others) and which; light or\n"
                  "dark and why, with what the desktop's settings portal says; and where\n"
-                 "Qt finds the Lumora plug-ins.\n";
+                 "Qt finds the Lumora plug-ins.\n\n"
+                 "Exit status: 0, or 1 when Lumora takes nothing from the configuration\n"
+                 "file it finds (it cannot be read, or does not parse) or when Qt would not\n"
+                 "load the platform theme plug-in it finds; 2 for wrong arguments.\n";
         return 0;
     }
     if (!arguments.isEmpty())
@@ -181,10 +187,11 @@ int status(const QStringList &arguments)
           << '\n';
     const QString themePlugin = lumoraPlugin("platformthemes");
     const QString stylePlugin = lumoraPlugin("styles");
-    out() << label("Platform theme plug-in") << describePlugin(themePlugin) << '\n';
+    bool pluginLoadable = true;
+    out() << label("Platform theme plug-in") << describePlugin(themePlugin, &pluginLoadable) << '\n';
     out() << label("Style plug-in")
           << (stylePlugin.isEmpty() ? QStringLiteral("not found in Qt's plug-in paths") : stylePlugin) << '\n';
-    return 0;
+    return problem.isEmpty() && pluginLoadable ? 0 : 1;
 }
 
 } // namespace Lumoractl

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 // The Qt Quick Controls style: set in every application that uses Qt Quick,
 // and nowhere else. The plug-in does not link Qt Quick Controls, so a widget
 // application never loads Qt Quick or QML because of it.
@@ -275,6 +277,40 @@ private Q_SLOTS:
         QCOMPARE(ready.value(quickStyle + QLatin1String(".theme")).toString(), QStringLiteral("Light"));
         QCOMPARE(isDark(QColor(ready.value(QStringLiteral("window.color")).toString())), false);
         FINISH_CLEANLY(probe, {});
+    }
+
+    // A QML application that draws its own controls starts at once whatever
+    // QT_QUICK_CONTROLS_CONF names: Qt reads that file only for the Controls,
+    // and the theme reads it only when it is a regular file.
+    void quickControlsConfNeverBlocks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo-without-writer") << QStringLiteral("fifo");
+        QTest::newRow("endless-device") << QStringLiteral("device");
+        QTest::newRow("directory") << QStringLiteral("directory");
+    }
+
+    void quickControlsConfNeverBlocks()
+    {
+        QFETCH(QString, kind);
+        QString confPath = sandbox->path(QStringLiteral("qtquickcontrols2.conf"));
+        if (kind == QLatin1String("fifo"))
+            QVERIFY2(::mkfifo(QFile::encodeName(confPath).constData(), 0600) == 0, "cannot create a FIFO");
+        else if (kind == QLatin1String("device"))
+            confPath = QStringLiteral("/dev/zero");
+        else
+            QVERIFY(QDir().mkpath(confPath));
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.quickStyle"), QStringLiteral("Material") },
+            { QStringLiteral("theme.colorScheme"), shippedScheme(QStringLiteral("LumoraDark")) } }));
+        QProcessEnvironment env = sandbox->environment();
+        env.insert(QStringLiteral("QT_QUICK_CONTROLS_CONF"), confPath);
+
+        QStringList errors;
+        const QJsonObject report = runQmlProbe(false, { QStringLiteral("--no-controls") }, env, &errors);
+        QVERIFY2(!report.isEmpty(), "the QML probe must report and exit cleanly");
+        QCOMPARE(errors, QStringList());
+        // The theme still lets Material follow the scheme: it found no theme chosen.
+        QCOMPARE(report.value(QStringLiteral("materialThemeVariable")).toString(), QStringLiteral("System"));
     }
 
     void widgetApplicationLoadsNoQtQuick_data()

@@ -4,8 +4,10 @@
 #include "configmanager.h"
 #include "configwatcher.h"
 #include "desktopsettings.h"
+#include "filelimits.h"
 #include "iconengine.h"
 #include "iconloader.h"
+#include "regularfile.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -131,7 +133,10 @@ bool setQuickStyle(const QString &name)
 void followSchemeInQuickStyles()
 {
     QString confPath = qEnvironmentVariable("QT_QUICK_CONTROLS_CONF");
-    if (!QFile::exists(confPath))
+    // QSettings opens the file without O_NONBLOCK: a FIFO or a device named
+    // here would hang the application before its first window. Only a
+    // regular file is read; the configuration file's limit is ample for it.
+    if (!Lumora::readRegularFile(confPath, Lumora::configFileLimit.bytes()))
         confPath = QStringLiteral(":/qtquickcontrols2.conf");
     std::unique_ptr<QSettings> conf;
     if (QFile::exists(confPath))

@@ -3,9 +3,10 @@
 // (Qt Quick and the Controls are loaded by the import, as in most QML
 // applications); lumora-qmlprobe-controls also links Qt Quick Controls.
 //
-//   lumora-qmlprobe[-controls] [--not-aware] [Qt arguments]
+//   lumora-qmlprobe[-controls] [--not-aware] [--no-controls] [Qt arguments]
 //
-// Prints one JSON line and exits.
+// Prints one JSON line and exits. With --no-controls the QML imports only
+// Qt Quick, as applications that draw their own controls do.
 //
 //   lumora-qmlprobe-controls --window [Material|Universal] [Qt arguments]
 //
@@ -192,7 +193,10 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nItem { Button { text: \"Lumora\" } }\n", QUrl());
+    if (QCoreApplication::arguments().contains(QLatin1String("--no-controls")))
+        component.setData("import QtQuick\nItem { Text { text: \"Lumora\" } }\n", QUrl());
+    else
+        component.setData("import QtQuick\nimport QtQuick.Controls\nItem { Button { text: \"Lumora\" } }\n", QUrl());
     std::unique_ptr<QObject> item(component.create());
     if (!item) {
         fprintf(stderr, "%s\n", qPrintable(component.errorString()));
@@ -208,7 +212,8 @@ int main(int argc, char **argv)
     }
 
     const QJsonObject report { { QStringLiteral("atStart"), atStart }, { QStringLiteral("variableAtStart"), variable },
-        { QStringLiteral("style"), controlsStyle() }, { QStringLiteral("styleModules"), styleModules } };
+        { QStringLiteral("style"), controlsStyle() }, { QStringLiteral("styleModules"), styleModules },
+        { QStringLiteral("materialThemeVariable"), qEnvironmentVariable("QT_QUICK_CONTROLS_MATERIAL_THEME") } };
     emitLine(report);
     return 0;
 }

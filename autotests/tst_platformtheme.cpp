@@ -60,6 +60,17 @@ private:
         return path;
     }
 
+    // The dark and light schemes most tests switch between.
+    QString writeDarkScheme(const QString &name = QStringLiteral("dark.colors")) const
+    {
+        return writeScheme(name, schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+    }
+    QString writeLightScheme() const
+    {
+        return writeScheme(
+            QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+    }
+
     ConfigManager expectedRecord() const
     {
         ConfigManager record;
@@ -187,8 +198,7 @@ private Q_SLOTS:
         QFETCH(bool, withScheme);
         QString scheme;
         if (withScheme) {
-            scheme = writeScheme(
-                QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+            scheme = writeDarkScheme();
             config.insert(QStringLiteral("theme.colorScheme"), scheme);
         }
         QVERIFY(sandbox->writeConfig(config));
@@ -289,10 +299,8 @@ private Q_SLOTS:
         QFETCH(QVariant, expected);
         QFETCH(bool, styleChanges);
 
-        const QString dark = writeScheme(
-            QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
-        const QString light = writeScheme(
-            QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+        const QString dark = writeDarkScheme();
+        const QString light = writeLightScheme();
         if (value == QVariant("@light"))
             value = expected = light;
 
@@ -343,14 +351,62 @@ private Q_SLOTS:
         FINISH_CLEANLY(*probe, {});
     }
 
+    // What an application chose for itself in main() stays its own, at start
+    // and after an edit of the same setting, as with plain Qt; the rest of
+    // the edit (here the palette) still reaches it.
+    void applicationsOwnChoiceKept_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("watch");
+        QTest::addColumn<QVariant>("own");
+
+        QTest::newRow("font") << QStringList { QStringLiteral("--font"), QStringLiteral("DejaVu Serif,19") }
+                              << "font.pointSize" << QVariant(19);
+        QTest::newRow("style") << QStringList { QStringLiteral("--style"), QStringLiteral("Windows") } << "style.class"
+                               << QVariant("QWindowsStyle");
+        QTest::newRow("icon-theme") << QStringList { QStringLiteral("--icon-theme"), QStringLiteral("breeze-dark") }
+                                    << "iconTheme" << QVariant("breeze-dark");
+        QTest::newRow("style-sheet") << QStringList { QStringLiteral("--style-sheet"),
+            QStringLiteral("QLabel { color: red }") }
+                                     << "styleSheet" << QVariant("QLabel { color: red }");
+    }
+
+    void applicationsOwnChoiceKept()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, watch);
+        QFETCH(QVariant, own);
+
+        const QString dark = writeDarkScheme();
+        const QString light = writeLightScheme();
+        QVariantMap config { { QStringLiteral("theme.colorScheme"), dark },
+            { QStringLiteral("theme.style"), QStringLiteral("Fusion") },
+            { QStringLiteral("theme.iconTheme"), QStringLiteral("hicolor") },
+            { QStringLiteral("theme.font.size"), 12 } };
+        QVERIFY(sandbox->writeConfig(config));
+
+        QJsonObject before;
+        auto probe = start(&before, arguments);
+        QCOMPARE(before.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
+        QCOMPARE(at(before, watch).toVariant(), own);
+
+        config.insert(QStringLiteral("theme.colorScheme"), light);
+        config.insert(QStringLiteral("theme.style"), QStringLiteral("Windows"));
+        config.insert(QStringLiteral("theme.iconTheme"), QStringLiteral("breeze"));
+        config.insert(QStringLiteral("theme.font.size"), 15);
+        QVERIFY(sandbox->writeConfig(config));
+        QTRY_COMPARE_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("palette.Active:Window")).toString(),
+            argb(239, 240, 241), 20000);
+        QCOMPARE(at(probe->request("state"), watch).toVariant(), own);
+        FINISH_CLEANLY(*probe, {});
+    }
+
     // Light or dark, as Qt 6.5 and later let applications ask: from the
     // palette Lumora applies, Unknown without a scheme, changing with it.
     void colorScheme()
     {
-        const QString dark = writeScheme(
-            QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
-        const QString light = writeScheme(
-            QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+        const QString dark = writeDarkScheme();
+        const QString light = writeLightScheme();
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.colorScheme"), dark } }));
 
         QJsonObject state;
@@ -391,8 +447,7 @@ private Q_SLOTS:
     // and the property's change is announced although its value is the same.
     void schemeFileEdited()
     {
-        const QString scheme = writeScheme(
-            QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        const QString scheme = writeDarkScheme(QStringLiteral("scheme.colors"));
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.colorScheme"), scheme } }));
 
         QJsonObject before;
@@ -432,8 +487,7 @@ private Q_SLOTS:
         QString scheme;
         QVariantMap config;
         if (withScheme) {
-            scheme = writeScheme(
-                QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+            scheme = writeDarkScheme(QStringLiteral("scheme.colors"));
             config.insert(QStringLiteral("theme.colorScheme"), scheme);
             propertyEvents = QJsonArray { scheme };
         }
@@ -470,8 +524,7 @@ private Q_SLOTS:
         QFETCH(int, passes);
         QFETCH(QString, value);
 
-        const QString scheme = writeScheme(
-            QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        const QString scheme = writeDarkScheme(QStringLiteral("scheme.colors"));
         if (value == QLatin1String("@scheme"))
             value = scheme;
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.colorScheme"), scheme } }));
@@ -493,8 +546,7 @@ private Q_SLOTS:
     // and no attribute, but the theme hints still follow the settings.
     void notDesktopSettingsAware()
     {
-        const QString scheme = writeScheme(
-            QStringLiteral("scheme.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        const QString scheme = writeDarkScheme(QStringLiteral("scheme.colors"));
         QVariantMap config { { QStringLiteral("theme.colorScheme"), scheme }, { QStringLiteral("theme.font.size"), 15 },
             { QStringLiteral("theme.fontFixed.size"), 14 }, { QStringLiteral("misc.menusHaveIcons"), false },
             { QStringLiteral("misc.cursorFlashTime"), 700 } };
@@ -536,10 +588,8 @@ private Q_SLOTS:
     // application (no theme-change notification, no application font).
     void guiApplicationWithoutWidgets()
     {
-        const QString dark = writeScheme(
-            QStringLiteral("dark.colors"), schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
-        const QString light = writeScheme(
-            QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+        const QString dark = writeDarkScheme();
+        const QString light = writeLightScheme();
         QVariantMap config { { QStringLiteral("theme.colorScheme"), dark },
             { QStringLiteral("theme.font.family"), QStringLiteral("DejaVu Sans") },
             { QStringLiteral("theme.font.size"), 13 } };

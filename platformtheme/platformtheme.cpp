@@ -322,6 +322,11 @@ void PlatformTheme::applySettings()
     ConfigManager *config = configManager();
     inForce = Lumora::applyAppearance(*config, DesktopSettings::instance()->state(), requestedVariant);
 
+    // Until the application sets a font of its own, its font is the one this
+    // theme answered at start or set in a pass.
+    if (settingsApplied && !applicationHasOwnFont && qobject_cast<QApplication *>(QCoreApplication::instance()))
+        applicationHasOwnFont = QGuiApplication::font() != systemFont;
+
     systemFont = QFont(config->fontFamily, config->fontSize, config->fontWeight, false);
     fixedFont = QFont(config->fontFixedFamily, config->fontFixedSize, config->fontFixedWeight, false);
 
@@ -365,7 +370,7 @@ void PlatformTheme::applySettings()
         // Qt gives menus, dock titles, headers, ... fonts of their own from
         // the theme at start; setFont() makes every widget take them anew.
         QApplicationPrivate::initializeWidgetFontHash();
-        QApplication::setFont(systemFont);
+        QApplication::setFont(applicationHasOwnFont ? QGuiApplication::font() : systemFont);
 
         const bool styleChanged = config->style != appliedStyle && widgetStyleIsOwn();
         if (styleChanged)

@@ -90,6 +90,8 @@ private:
     Lumora::Appearance inForce;
     std::optional<Lumora::Variant> requestedVariant;
     bool settingsApplied = false;
+    // The application set a font of its own; it keeps it, as with plain Qt.
+    bool applicationHasOwnFont = false;
     std::optional<KdeFrameworks> kdeFrameworks;
     QString appliedDialogTheme;
     std::unique_ptr<QPlatformTheme> dialogPlatformTheme;

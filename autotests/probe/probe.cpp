@@ -1,7 +1,11 @@
 // A Qt application that reports what it sees of its platform theme, through
 // Qt's own interfaces only. Used by the tests as a child process.
 //
-//   lumora-probe [--gui] [--not-aware] [--app-name NAME] [--icon-theme NAME] [--report-applied]
+//   lumora-probe [--gui] [--not-aware] [--app-name NAME] [--icon-theme NAME] [--font FAMILY,POINTS]
+//                [--style NAME] [--style-sheet SHEET] [--report-applied]
+// --icon-theme, --font, --style and --style-sheet are the application's own
+// choices, made in main() right after the application object, as
+// applications with such options of their own make them.
 //   lumora-probe --create PLUGIN_FILE KEY...
 //
 // Normal mode prints {"reply":"ready",...state} once the event loop runs, then
@@ -261,7 +265,8 @@ public:
         s.insert(QStringLiteral("windowSystemThemeChangeEvents"), windowEvents.windowSystemThemeChange);
         s.insert(QStringLiteral("styleChangeEvents"), windowEvents.styleChange);
         s.insert(QStringLiteral("iconTheme"), QIcon::themeName());
-        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            s.insert(QStringLiteral("styleSheet"), application->styleSheet());
             s.insert(QStringLiteral("style"), styleJson());
             s.insert(QStringLiteral("toolBar"), toolBarJson());
         }
@@ -640,6 +645,9 @@ int main(int argc, char **argv)
     bool widgets = true;
     const char *appName = nullptr;
     const char *iconTheme = nullptr;
+    const char *font = nullptr;
+    const char *style = nullptr;
+    const char *styleSheet = nullptr;
     bool reportApplied = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
@@ -653,6 +661,12 @@ int main(int argc, char **argv)
             appName = argv[++i];
         else if (arg == "--icon-theme" && i + 1 < argc)
             iconTheme = argv[++i];
+        else if (arg == "--font" && i + 1 < argc)
+            font = argv[++i];
+        else if (arg == "--style" && i + 1 < argc)
+            style = argv[++i];
+        else if (arg == "--style-sheet" && i + 1 < argc)
+            styleSheet = argv[++i];
         else if (arg == "--report-applied")
             reportApplied = true;
     }
@@ -662,6 +676,14 @@ int main(int argc, char **argv)
     std::unique_ptr<QGuiApplication> app(widgets ? new QApplication(argc, argv) : new QGuiApplication(argc, argv));
     if (iconTheme)
         QIcon::setThemeName(QString::fromLocal8Bit(iconTheme));
+    if (font) {
+        const QStringList parts = QString::fromLocal8Bit(font).split(QLatin1Char(','));
+        QGuiApplication::setFont(QFont(parts.value(0), parts.value(1).toInt()));
+    }
+    if (style && widgets)
+        QApplication::setStyle(QString::fromLocal8Bit(style));
+    if (styleSheet && widgets)
+        qApp->setStyleSheet(QString::fromLocal8Bit(styleSheet));
 
     // The window has a child so that the application has more than one
     // widget; events are counted on the window alone, since a widget passes

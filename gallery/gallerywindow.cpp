@@ -328,6 +328,9 @@ void GalleryWindow::createDetailsDock()
     styled->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color: palette(highlighted-text);"
                                          " border: none; padding: 4px 10px; }"));
     layout->addWidget(styled);
+    // Rich text takes the link color when it is laid out, as in About boxes.
+    auto *link = new QLabel(tr("<a href=\"#help\">Help on these settings</a>"));
+    layout->addWidget(link);
     layout->addStretch(1);
     dock->setWidget(panel);
     addDockWidget(Qt::RightDockWidgetArea, dock);

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMimeDatabase>
 #include <QPlatformSurfaceEvent>
@@ -28,6 +29,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <private/qapplication_p.h>
@@ -258,6 +260,20 @@ void renewStyleSheets(const QWidgetList &widgets)
     }
 }
 
+// Rich text takes the link color of the application palette when it is
+// parsed, not when it is drawn: a label whose text has a link is given its
+// text again, so that the link is laid out anew in the new color.
+void renewLinkColor(QLabel *label)
+{
+    const QString text = label->text();
+    const bool richText = label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!richText || !text.contains(QLatin1String("<a "), Qt::CaseInsensitive))
+        return;
+    label->clear();
+    label->setText(text);
+}
+
 } // namespace
 
 const QLoggingCategory &logPlatformTheme()
@@ -366,6 +382,7 @@ void PlatformTheme::applySettings()
 
         // Delivered at once, so that everything below sees the new palette.
         const QBrush previousDark = QGuiApplication::palette().brush(QPalette::Dark);
+        const QBrush previousLink = QGuiApplication::palette().brush(QPalette::Link);
         QWindowSystemInterface::handleThemeChange<QWindowSystemInterface::SynchronousDelivery>();
         // Qt gives menus, dock titles, headers, ... fonts of their own from
         // the theme at start; setFont() makes every widget take them anew.
@@ -376,6 +393,7 @@ void PlatformTheme::applySettings()
         if (styleChanged)
             QApplication::setStyle(QStyleFactory::create(ownKey));
 
+        const bool linkChanged = QGuiApplication::palette().brush(QPalette::Link) != previousLink;
         const QWidgetList widgets = QApplication::allWidgets();
         renewStyleSheets(widgets);
         for (QWidget *widget : widgets) {
@@ -386,6 +404,8 @@ void PlatformTheme::applySettings()
             }
             if (auto *box = qobject_cast<QDialogButtonBox *>(widget); box && styleChanged)
                 renewStandardButtonIcons(box);
+            if (auto *label = qobject_cast<QLabel *>(widget); label && linkChanged)
+                renewLinkColor(label);
             if (auto *dock = qobject_cast<QDockWidget *>(widget)) {
                 // Likewise a dock widget its title's font.
                 static_cast<QDockWidgetPrivate *>(QWidgetPrivate::get(dock))->font

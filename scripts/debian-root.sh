@@ -38,7 +38,25 @@ esac
 
 roots=${LUMORA_ROOTS:-/var/cache/lumora/roots}
 root=$roots/$release
-mirror=${LUMORA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# The archive this machine installs its own packages from: the first URI of
+# its apt sources (deb822 .sources files, then sources.list) that serves the
+# machine's release. LUMORA_DEBIAN_MIRROR overrides it.
+host_mirror() {
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    {
+        awk -v release="$codename" '
+            /^[ \t]*$/ { uri = "" }
+            /^URIs:/ { uri = $2 }
+            /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == release && uri != "") { print uri; exit } }
+        ' /etc/apt/sources.list.d/*.sources 2>/dev/null
+        awk -v release="$codename" '
+            { line = $0; sub(/\[[^]]*\]/, "", line); split(line, field) }
+            field[1] == "deb" && field[3] == release { print field[2]; exit }
+        ' /etc/apt/sources.list 2>/dev/null
+    } | head -n 1
+}
+mirror=${LUMORA_DEBIAN_MIRROR:-$(host_mirror)}
 # Several runs may share a root, each with a checkout and build trees of its
 # own: LUMORA_ROOT_SLOT names them (/src and /build/main by default).
 slot=${LUMORA_ROOT_SLOT:-}
@@ -60,6 +78,10 @@ mkdir -p "$roots"
 exec 9>"$roots/$release.lock"
 [ -e "$root/.lumora-root" ] || flock -x 9
 if [ ! -e "$root/.lumora-root" ]; then
+    [ -n "$mirror" ] || {
+        echo "debian-root.sh: no Debian archive found in this machine's apt sources; set LUMORA_DEBIAN_MIRROR" >&2
+        exit 1
+    }
     command -v debootstrap >/dev/null || {
         apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
     }

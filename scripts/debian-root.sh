@@ -49,11 +49,11 @@ host_mirror() {
             /^[ \t]*$/ { uri = "" }
             /^URIs:/ { uri = $2 }
             /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == release && uri != "") { print uri; exit } }
-        ' /etc/apt/sources.list.d/*.sources 2>/dev/null
+        ' /etc/apt/sources.list.d/*.sources 2>/dev/null || true
         awk -v release="$codename" '
             { line = $0; sub(/\[[^]]*\]/, "", line); split(line, field) }
             field[1] == "deb" && field[3] == release { print field[2]; exit }
-        ' /etc/apt/sources.list 2>/dev/null
+        ' /etc/apt/sources.list 2>/dev/null || true
     } | head -n 1
 }
 mirror=${LUMORA_DEBIAN_MIRROR:-$(host_mirror)}

@@ -15,6 +15,11 @@
 //   vanished/CASE  a request for the icon after its theme's directory was
 //                  removed under the running loader
 //
+// The cases same-folder-N-paths name the folder of the icon themes (and the
+// data directory above it, in XDG_DATA_DIRS) by N different paths: symbolic
+// links to it, with "..", with a trailing slash; breeze-N-paths do the same
+// with /usr/share/icons and /usr/share.
+//
 // All themes are built once, in a temporary directory, before the runs.
 
 #include "hostilethemes.h"
@@ -46,10 +51,14 @@ struct Setup {
     QString theme;
     QString icon;
     QStringList searchPaths;
+    QStringList dataDirs; // XDG_DATA_DIRS, if not the benchmark's own
 };
 
 void useTheme(const Setup &setup)
 {
+    static const QByteArray ownDataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS",
+        setup.dataDirs.isEmpty() ? ownDataDirs : QFile::encodeName(setup.dataDirs.join(QLatin1Char(':'))));
     QIcon::setThemeSearchPaths(setup.searchPaths);
     QIcon::setThemeName(setup.theme);
     IconLoader::global()->newIconLoader();
@@ -126,6 +135,33 @@ void add(const std::string &name, const Setup &setup, const QString &file)
         benchmark::RegisterBenchmark(("read/" + name).c_str(), readFile, file)->Unit(benchmark::kMicrosecond);
 }
 
+// count paths to folder: folder itself, then symbolic links to it made in
+// the folder links, each as it is, with a trailing slash, or as "LINK/../NAME" (the
+// parent of what the link names, then the folder's name).
+QStringList manyPaths(const QString &folder, const QString &links, int count)
+{
+    QStringList paths { folder };
+    QDir().mkpath(links);
+    const QString name = QFileInfo(folder).fileName();
+    for (int i = 1; i < count; ++i) {
+        const QString link = links + QStringLiteral("/%1").arg(i);
+        if (!QFileInfo(link).isSymLink() && !QFile::link(folder, link))
+            return {};
+        switch (i % 3) {
+        case 0:
+            paths.append(link);
+            break;
+        case 1:
+            paths.append(link + QLatin1Char('/'));
+            break;
+        case 2:
+            paths.append(link + QStringLiteral("/../") + name);
+            break;
+        }
+    }
+    return paths;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -153,7 +189,8 @@ int main(int argc, char **argv)
     // The installed breeze, with hicolor, for comparison.
     const QString breeze = QStringLiteral("/usr/share/icons/breeze/actions/22/edit-copy.svg");
     if (QFileInfo::exists(breeze))
-        add("breeze", { QStringLiteral("breeze"), QStringLiteral("edit-copy"), { QStringLiteral("/usr/share/icons") } },
+        add("breeze",
+            { QStringLiteral("breeze"), QStringLiteral("edit-copy"), { QStringLiteral("/usr/share/icons") }, {} },
             breeze);
     for (const Case kind : cases) {
         const HostileThemes::Theme theme = HostileThemes::build(kind, icons);
@@ -162,12 +199,34 @@ int main(int argc, char **argv)
             fprintf(stderr, "bench_hostileicons: cannot build the theme of %s\n", name.c_str());
             return 1;
         }
-        const Setup setup { theme.name, theme.icon, { icons } };
+        const Setup setup { theme.name, theme.icon, { icons }, {} };
         if (kind == Case::Vanishing)
             benchmark::RegisterBenchmark(("vanished/" + name).c_str(), vanished, setup, theme.directory)
                 ->Unit(benchmark::kMicrosecond);
         else
             add(name, setup, theme.file);
+    }
+
+    // One folder by many paths: each physical folder is read once.
+    const QString links = work.filePath(QStringLiteral("links/"));
+    const QString sameFolder = icons + QStringLiteral("/same-folder");
+    if (!HostileThemes::Detail::plainTheme(sameFolder, QStringLiteral("same-folder"), {},
+            { { QStringLiteral("unknown"), HostileThemes::Detail::square("#0000ff") },
+                { HostileThemes::iconName, HostileThemes::Detail::square("#00ff00") } })) {
+        fprintf(stderr, "bench_hostileicons: cannot build the same-folder theme\n");
+        return 1;
+    }
+    for (const int count : { 1, 200, 1000 }) {
+        const Setup setup { QStringLiteral("same-folder"), HostileThemes::iconName,
+            manyPaths(icons, links + QStringLiteral("icons"), count),
+            manyPaths(work.path(), links + QStringLiteral("data"), count) };
+        add("same-folder-" + std::to_string(count) + "-paths", setup, QString());
+        if (QFileInfo::exists(breeze))
+            add("breeze-" + std::to_string(count) + "-paths",
+                { QStringLiteral("breeze"), QStringLiteral("edit-copy"),
+                    manyPaths(QStringLiteral("/usr/share/icons"), links + QStringLiteral("system-icons"), count),
+                    manyPaths(QStringLiteral("/usr/share"), links + QStringLiteral("system-data"), count) },
+                QString());
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -448,6 +448,8 @@ private Q_SLOTS:
     void themeIndexSizeLimit();
     void themeIndexAbsurdDirectories();
     void themeIndexDirectoryCount();
+    void themeIndexRepeatedKeys_data();
+    void themeIndexRepeatedKeys();
     void styleSheetInjection_data();
     void styleSheetInjection();
 
@@ -1389,6 +1391,50 @@ void TestIconEngine::themeIndexDirectoryCount()
         = IconTheme::parse(QStringLiteral("many"), "[Icon Theme]\nName=Many\nDirectories=" + listed + "\n" + groups);
     QCOMPARE(theme.directories().size(), 1000);
     QCOMPARE(theme.directories().constLast().path, QStringLiteral("999"));
+}
+
+// A key written again in its group counts with its last value, a group
+// written again adds its keys to the first, whatever the number of keys.
+void TestIconEngine::themeIndexRepeatedKeys_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QStringList>("directories"); // "path size type min-max"
+
+    const QByteArray head = "[Icon Theme]\nName=Repeated\n";
+    QTest::newRow("size-twice-last-counts") << head + "Directories=d\n[d]\nSize=16\nType=Fixed\nSize=22\n"
+                                            << QStringList { "d 22 Fixed 22-22" };
+    QTest::newRow("directories-twice-last-counts")
+        << head + "Directories=a\nDirectories=b\n[a]\nSize=16\n[b]\nSize=32\n"
+        << QStringList { "b 32 Threshold 32-32" };
+    QTest::newRow("group-twice-keys-added")
+        << head + "Directories=d\n[d]\nSize=16\n[Icon Theme]\nComment=Between\n[d]\nType=Scalable\nMaxSize=64\n"
+        << QStringList { "d 16 Scalable 16-64" };
+    QByteArray keys;
+    for (int i = 0; i < 20000; ++i)
+        keys += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    QTest::newRow("group-of-20000-keys") << head + "Directories=d\n[d]\nSize=8\n" + keys + "Size=48\nType=Fixed\n"
+                                         << QStringList { "d 48 Fixed 48-48" };
+    QTest::newRow("main-group-of-20000-keys-then-directories") << head + keys
+            + "Directories=d\n[d]\nSize=24\nType=Fixed\n" << QStringList { "d 24 Fixed 24-24" };
+}
+
+void TestIconEngine::themeIndexRepeatedKeys()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QStringList, directories);
+
+    const IconTheme theme = IconTheme::parse(QStringLiteral("repeated"), index);
+    QVERIFY(theme.isValid());
+    const char *types[] = { "Fixed", "Scalable", "Threshold" };
+    QStringList described;
+    for (const IconTheme::Directory &dir : theme.directories())
+        described.append(QStringLiteral("%1 %2 %3 %4-%5")
+                             .arg(dir.path)
+                             .arg(dir.size)
+                             .arg(QLatin1String(types[dir.type]))
+                             .arg(dir.minSize)
+                             .arg(dir.maxSize));
+    QCOMPARE(described, directories);
 }
 
 // The rewritten document reads as the SVG renderer reads it, and its style

@@ -1,6 +1,7 @@
 #include "icontheme_p.h"
 
 #include "filelimits.h"
+#include "flathash_p.h"
 #include "iconcache_p.h"
 #include "regularfile.h"
 
@@ -140,30 +141,51 @@ private:
 
 namespace {
 
-// One group of an index.theme: its keys and values, the last value of a key
-// counting; views into the index's bytes.
-struct IndexGroup {
-    QVarLengthArray<std::pair<QByteArrayView, QByteArrayView>, 8> entries;
+// The keys of an index.theme, the last value of a key in its group counting;
+// views into the index's bytes. One table for the keys of all groups, so
+// that an index of hundreds of groups (hicolor's) and one of a single group
+// with a key on every line are both read in time linear in their size.
+class IndexEntries {
+public:
+    void insert(QByteArrayView group, QByteArrayView key, QByteArrayView value)
+    {
+        auto id = m_groupIds.constFind(group);
+        if (id == m_groupIds.constEnd()) {
+            id = m_groupIds.insert(group, int(m_groups.size()));
+            m_groups.append(group);
+        }
+        bool inserted = false;
+        m_values.findOrInsert({ *id, key }, &inserted) = value;
+    }
 
-    void insert(QByteArrayView key, QByteArrayView value)
+    // The groups that have keys, in the order of the index, and the place
+    // of one among them (-1 for a group without keys).
+    const QList<QByteArrayView> &groups() const { return m_groups; }
+    int group(QByteArrayView name) const { return m_groupIds.value(name, -1); }
+
+    std::optional<QByteArrayView> find(int group, QByteArrayView key) const
     {
-        for (auto &entry : entries) {
-            if (entry.first == key) {
-                entry.second = value;
-                return;
-            }
-        }
-        entries.append({ key, value });
+        const QByteArrayView *value = m_values.find({ group, key });
+        return value ? std::optional(*value) : std::nullopt;
     }
-    std::optional<QByteArrayView> find(QByteArrayView key) const
+    QString value(int group, QByteArrayView key) const
     {
-        for (const auto &entry : entries) {
-            if (entry.first == key)
-                return entry.second;
-        }
-        return std::nullopt;
+        return QString::fromUtf8(find(group, key).value_or(QByteArrayView()));
     }
-    QString value(QByteArrayView key) const { return QString::fromUtf8(find(key).value_or(QByteArrayView())); }
+
+private:
+    struct Key {
+        int group = -1;
+        QByteArrayView key;
+        friend bool operator==(const Key &a, const Key &b) noexcept { return a.group == b.group && a.key == b.key; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k, size_t seed) const noexcept { return qHash(k.key, seed ^ size_t(k.group)); }
+    };
+
+    QHash<QByteArrayView, int> m_groupIds;
+    QList<QByteArrayView> m_groups;
+    Lumora::FlatHash<Key, QByteArrayView, KeyHash> m_values;
 };
 
 } // namespace
@@ -172,7 +194,7 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
 {
     // Groups of the index: "Icon Theme" and one per directory. hicolor's
     // lists hundreds, so the bytes are read in place.
-    QHash<QByteArrayView, IndexGroup> groups;
+    IndexEntries entries;
     QByteArrayView group;
     const QByteArrayView index(indexTheme);
     for (qsizetype start = 0; start < index.size();) {
@@ -193,30 +215,31 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
         const QByteArrayView key = line.first(equals).trimmed();
         if (key.contains('[')) // localised Name[xx], Comment[xx]
             continue;
-        groups[group].insert(key, line.sliced(equals + 1).trimmed());
+        entries.insert(group, key, line.sliced(equals + 1).trimmed());
     }
 
     IconTheme theme;
     theme.m_name = name;
-    const auto main = groups.constFind(QByteArrayView("Icon Theme"));
-    if (main == groups.constEnd())
+    const int main = entries.group("Icon Theme");
+    if (main < 0)
         return theme;
     theme.m_valid = true;
-    theme.m_inherits = splitList(main->value("Inherits"));
+    theme.m_inherits = splitList(entries.value(main, "Inherits"));
     theme.m_followsColorScheme
-        = main->value("FollowsColorScheme").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    const QString extensions = main->value("KDE-Extensions");
+        = entries.value(main, "FollowsColorScheme").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    const QString extensions = entries.value(main, "KDE-Extensions");
     theme.m_extensions = extensions.isEmpty() ? QStringList { QStringLiteral(".png"), QStringLiteral(".svgz"),
         QStringLiteral(".svg"), QStringLiteral(".xpm") }
                                               : splitList(extensions);
     theme.m_extensionsKnown = std::all_of(theme.m_extensions.cbegin(), theme.m_extensions.cend(),
         [](const QString &extension) { return fileKind(extension) != 0; });
 
-    QStringList dirNames = splitList(main->value("Directories")) + splitList(main->value("ScaledDirectories"));
+    QStringList dirNames
+        = splitList(entries.value(main, "Directories")) + splitList(entries.value(main, "ScaledDirectories"));
     if (dirNames.isEmpty()) {
-        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-            if (it.key() != QByteArrayView("Icon Theme") && it->find("Size"))
-                dirNames.append(QString::fromUtf8(it.key()));
+        for (int i = 0; i < entries.groups().size(); ++i) {
+            if (i != main && entries.find(i, "Size"))
+                dirNames.append(QString::fromUtf8(entries.groups().at(i)));
         }
         dirNames.sort();
     }
@@ -226,30 +249,30 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
         if (theme.m_directories.size() == MaxDirectories)
             break;
         const QByteArray key = dirName.toUtf8();
-        const auto entry = groups.constFind(QByteArrayView(key));
-        if (entry == groups.constEnd())
+        const int entry = entries.group(QByteArrayView(key));
+        if (entry < 0)
             continue;
         bool ok = false;
         Directory dir;
         dir.path = dirName;
-        dir.size = entry->find("Size").value_or(QByteArrayView()).toInt(&ok);
+        dir.size = entries.find(entry, "Size").value_or(QByteArrayView()).toInt(&ok);
         if (!ok || dir.size < 1 || dir.size > MaxIconSize)
             continue;
-        dir.scale = entry->find("Scale").value_or(QByteArrayView("1")).toInt(&ok);
+        dir.scale = entries.find(entry, "Scale").value_or(QByteArrayView("1")).toInt(&ok);
         if (!ok || dir.scale < 1 || dir.scale > MaxScale)
             continue;
-        const QByteArrayView type = entry->find("Type").value_or(QByteArrayView("Threshold"));
+        const QByteArrayView type = entries.find(entry, "Type").value_or(QByteArrayView("Threshold"));
         if (type == QByteArrayView("Fixed"))
             dir.type = Directory::Fixed;
         else if (type == QByteArrayView("Scalable"))
             dir.type = Directory::Scalable;
-        dir.minSize = entry->find("MinSize").value_or(QByteArrayView()).toInt(&ok);
+        dir.minSize = entries.find(entry, "MinSize").value_or(QByteArrayView()).toInt(&ok);
         if (!ok)
             dir.minSize = dir.size;
-        dir.maxSize = entry->find("MaxSize").value_or(QByteArrayView()).toInt(&ok);
+        dir.maxSize = entries.find(entry, "MaxSize").value_or(QByteArrayView()).toInt(&ok);
         if (!ok)
             dir.maxSize = dir.size;
-        dir.threshold = entry->find("Threshold").value_or(QByteArrayView("2")).toInt();
+        dir.threshold = entries.find(entry, "Threshold").value_or(QByteArrayView("2")).toInt();
         if (dir.minSize < 1 || dir.minSize > MaxIconSize || dir.maxSize < 1 || dir.maxSize > MaxIconSize
             || dir.threshold < 0 || dir.threshold > MaxIconSize)
             continue;

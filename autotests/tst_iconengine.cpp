@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1008,6 +1009,8 @@ void TestIconEngine::iconCache_data()
     QTest::newRow("directory-count-past-the-end") << "u32:dirlist=16777216" << false;
     QTest::newRow("directory-name-past-the-end") << "u32:dirname=4294967295" << false;
     QTest::newRow("chain-loops") << "u32:icon=self" << false;
+    QTest::newRow("chain-loops-through-another-record") << "u32:icon=icon2;u32:icon2=icon" << false;
+    QTest::newRow("two-buckets-name-one-record") << "u32:bucket2=icon" << false;
     QTest::newRow("icon-past-the-end") << "u32:bucket=4294967200" << false;
     QTest::newRow("icon-name-past-the-end") << "u32:iconname=4294967040" << false;
     QTest::newRow("image-list-past-the-end") << "u32:images=4294967040" << false;
@@ -1042,20 +1045,25 @@ void TestIconEngine::iconCache()
     cacheFile.close();
     const auto at32 = [&](quint32 offset) { return qFromBigEndian<quint32>(bytes.constData() + offset); };
     // The places a change names: the hash table, the directory list, the first
-    // directory name, the first bucket with an icon, that icon and its images.
+    // directory name, the first bucket with an icon, that icon and its images,
+    // and the next bucket with an icon and that icon.
     QHash<QString, quint32> places { { QStringLiteral("hash"), at32(4) }, { QStringLiteral("dirlist"), at32(8) } };
     places.insert(QStringLiteral("dirname"), at32(8) + 4);
     for (quint32 bucket = 0; bucket < at32(at32(4)); ++bucket) {
         const quint32 offset = at32(4) + 4 + bucket * 4;
-        if (at32(offset) != 0xffffffff) {
-            places.insert(QStringLiteral("bucket"), offset);
-            places.insert(QStringLiteral("icon"), at32(offset));
-            places.insert(QStringLiteral("iconname"), at32(offset) + 4);
-            places.insert(QStringLiteral("images"), at32(offset) + 8);
-            places.insert(QStringLiteral("imagecount"), at32(at32(offset) + 8));
-            places.insert(QStringLiteral("imagedir"), at32(at32(offset) + 8) + 4);
+        if (at32(offset) == 0xffffffff)
+            continue;
+        if (places.contains(QStringLiteral("bucket"))) {
+            places.insert(QStringLiteral("bucket2"), offset);
+            places.insert(QStringLiteral("icon2"), at32(offset));
             break;
         }
+        places.insert(QStringLiteral("bucket"), offset);
+        places.insert(QStringLiteral("icon"), at32(offset));
+        places.insert(QStringLiteral("iconname"), at32(offset) + 4);
+        places.insert(QStringLiteral("images"), at32(offset) + 8);
+        places.insert(QStringLiteral("imagecount"), at32(at32(offset) + 8));
+        places.insert(QStringLiteral("imagedir"), at32(at32(offset) + 8) + 4);
     }
 
     const QStringList names { QStringLiteral("probe-png"), QStringLiteral("probe-svg"), QStringLiteral("probe-svgz"),
@@ -1080,19 +1088,23 @@ void TestIconEngine::iconCache()
             bytes.truncate(at == QLatin1String("half") ? bytes.size() / 2 : at.toInt());
         }
     } else if (change != QLatin1String("none")) {
-        const bool wide = change.startsWith(QLatin1String("u32:"));
-        const QStringList parts = change.mid(4).split(QLatin1Char('='));
-        bool number = false;
-        quint32 offset = parts.at(0).toUInt(&number);
-        if (!number) {
-            QVERIFY2(places.contains(parts.at(0)), "the cache has an icon");
-            offset = places.value(parts.at(0));
+        // "u32:PLACE=VALUE;...": VALUE a number, "self" or a place.
+        for (const QString &write : change.split(QLatin1Char(';'))) {
+            const bool wide = write.startsWith(QLatin1String("u32:"));
+            const QStringList parts = write.mid(4).split(QLatin1Char('='));
+            const auto place = [&](const QString &spot) -> std::optional<quint32> {
+                bool number = false;
+                const quint32 offset = spot.toUInt(&number);
+                return number ? offset : places.contains(spot) ? std::optional(places.value(spot)) : std::nullopt;
+            };
+            const std::optional<quint32> offset = place(parts.at(0));
+            const std::optional<quint32> value = parts.at(1) == QLatin1String("self") ? offset : place(parts.at(1));
+            QVERIFY2(offset && value, "the cache has two icons, in buckets of their own");
+            if (wide)
+                qToBigEndian<quint32>(*value, bytes.data() + *offset);
+            else
+                qToBigEndian<quint16>(quint16(*value), bytes.data() + *offset);
         }
-        const quint32 value = parts.at(1) == QLatin1String("self") ? offset : parts.at(1).toUInt();
-        if (wide)
-            qToBigEndian<quint32>(value, bytes.data() + offset);
-        else
-            qToBigEndian<quint16>(quint16(value), bytes.data() + offset);
     }
     if (QFileInfo(cachePath).isFile() && change != QLatin1String("icon-added-after"))
         QVERIFY(writeFile(cachePath, bytes));

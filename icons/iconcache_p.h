@@ -40,9 +40,11 @@ public:
 private:
     bool read16(quint32 offset, quint16 *value) const;
     bool read32(quint32 offset, quint32 *value) const;
-    // The text at offset, up to its terminating zero; empty and false when
-    // there is none within the bytes.
-    bool string(quint32 offset, QByteArrayView *text) const;
+    // The text at offset, up to its terminating zero; false when there is
+    // none within the bytes, or within limit bytes.
+    bool string(quint32 offset, QByteArrayView *text, qsizetype limit) const;
+    // Whether the text at offset is name, up to its terminating zero.
+    bool nameAt(quint32 offset, QByteArrayView name) const;
 
     QByteArray m_bytes;
     QStringList m_directories;

@@ -451,6 +451,8 @@ private Q_SLOTS:
     void themeIndexDirectoryCount();
     void themeIndexRepeatedKeys_data();
     void themeIndexRepeatedKeys();
+    void sameFolderByManyPaths_data();
+    void sameFolderByManyPaths();
     void styleSheetInjection_data();
     void styleSheetInjection();
 
@@ -1447,6 +1449,35 @@ void TestIconEngine::themeIndexRepeatedKeys()
                              .arg(dir.minSize)
                              .arg(dir.maxSize));
     QCOMPARE(described, directories);
+}
+
+// A theme's folder named by several search paths is one base directory of
+// the theme, under the first of those paths: its icon cache is read once.
+void TestIconEngine::sameFolderByManyPaths_data()
+{
+    QTest::addColumn<QStringList>("searchPaths"); // relative to the test's data directory
+
+    QTest::newRow("symbolic-link-after") << QStringList { "icons", "icons-link" };
+    QTest::newRow("symbolic-link-first") << QStringList { "icons-link", "icons" };
+    QTest::newRow("trailing-slash") << QStringList { "icons", "icons/" };
+    QTest::newRow("dot-dot") << QStringList { "icons/probetheme/..", "icons" };
+    QTest::newRow("link-dot-dot-and-slashes")
+        << QStringList { "icons", "icons-link/../icons", "icons-link//", "icons" };
+}
+
+void TestIconEngine::sameFolderByManyPaths()
+{
+    QFETCH(QStringList, searchPaths);
+
+    const QString link = m_data.filePath(QStringLiteral("icons-link"));
+    QVERIFY(QFileInfo(link).isSymLink() || QFile::link(m_data.filePath(QStringLiteral("icons")), link));
+    for (QString &path : searchPaths)
+        path = m_data.filePath(path);
+    const IconTheme theme = IconTheme::load(QStringLiteral("probesizescached"), searchPaths);
+    QCOMPARE(theme.cachedBaseCount(), 1);
+    const QString file = theme.lookup(QStringLiteral("probe-all"), 22, 1);
+    QVERIFY2(file.startsWith(searchPaths.first() + QStringLiteral("/probesizescached/")),
+        qPrintable(file + QStringLiteral(" is not under the first search path")));
 }
 
 // The rewritten document reads as the SVG renderer reads it, and its style

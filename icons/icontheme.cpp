@@ -1,5 +1,6 @@
 #include "icontheme_p.h"
 
+#include "distinctfolders.h"
 #include "filelimits.h"
 #include "flathash_p.h"
 #include "iconcache_p.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -285,20 +285,18 @@ IconTheme IconTheme::load(const QString &name, const QStringList &searchPaths)
 {
     if (name.isEmpty())
         return {};
-    QStringList baseDirs;
+    QStringList themeDirs;
+    for (const QString &searchPath : searchPaths)
+        themeDirs.append(searchPath + QLatin1Char('/') + name);
+    const QStringList baseDirs = Lumora::distinctFolders(themeDirs);
     QByteArray index;
     bool haveIndex = false;
-    for (const QString &searchPath : searchPaths) {
-        const QString themeDir = searchPath + QLatin1Char('/') + name;
-        if (!QFileInfo(themeDir).isDir() || baseDirs.contains(themeDir))
-            continue;
-        baseDirs.append(themeDir);
-        if (!haveIndex) {
-            if (std::optional<QByteArray> content = Lumora::readRegularFile(
-                    themeDir + QStringLiteral("/index.theme"), Lumora::iconThemeIndexLimit.bytes())) {
-                index = std::move(*content);
-                haveIndex = true;
-            }
+    for (const QString &themeDir : baseDirs) {
+        if (std::optional<QByteArray> content
+            = Lumora::readRegularFile(themeDir + QStringLiteral("/index.theme"), Lumora::iconThemeIndexLimit.bytes())) {
+            index = std::move(*content);
+            haveIndex = true;
+            break;
         }
     }
     if (!haveIndex)

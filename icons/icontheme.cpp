@@ -2,7 +2,6 @@
 
 #include "distinctfolders.h"
 #include "filelimits.h"
-#include "flathash_p.h"
 #include "iconcache_p.h"
 #include "regularfile.h"
 
@@ -141,51 +140,45 @@ private:
 
 namespace {
 
-// The keys of an index.theme, the last value of a key in its group counting;
-// views into the index's bytes. One table for the keys of all groups, so
-// that an index of hundreds of groups (hicolor's) and one of a single group
-// with a key on every line are both read in time linear in their size.
-class IndexEntries {
-public:
-    void insert(QByteArrayView group, QByteArrayView key, QByteArrayView value)
+// One group of an index.theme: its keys and values, the last value of a key
+// counting; views into the index's bytes. A directory's group has a handful
+// of keys, searched in place; a group that grows past that gets a hash of its
+// keys, so that one with a key on every line is read in linear time too.
+struct IndexGroup {
+    static constexpr qsizetype SearchedInPlace = 16;
+    QVarLengthArray<std::pair<QByteArrayView, QByteArrayView>, 8> entries;
+    QHash<QByteArrayView, qsizetype> indexOf; // empty while the group is small
+
+    void insert(QByteArrayView key, QByteArrayView value)
     {
-        auto id = m_groupIds.constFind(group);
-        if (id == m_groupIds.constEnd()) {
-            id = m_groupIds.insert(group, int(m_groups.size()));
-            m_groups.append(group);
+        if (const qsizetype at = position(key); at >= 0) {
+            entries[at].second = value;
+            return;
         }
-        bool inserted = false;
-        m_values.findOrInsert({ *id, key }, &inserted) = value;
+        entries.append({ key, value });
+        if (!indexOf.isEmpty()) {
+            indexOf.insert(key, entries.size() - 1);
+        } else if (entries.size() == SearchedInPlace) {
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                indexOf.insert(entries.at(i).first, i);
+        }
     }
-
-    // The groups that have keys, in the order of the index, and the place
-    // of one among them (-1 for a group without keys).
-    const QList<QByteArrayView> &groups() const { return m_groups; }
-    int group(QByteArrayView name) const { return m_groupIds.value(name, -1); }
-
-    std::optional<QByteArrayView> find(int group, QByteArrayView key) const
+    qsizetype position(QByteArrayView key) const
     {
-        const QByteArrayView *value = m_values.find({ group, key });
-        return value ? std::optional(*value) : std::nullopt;
+        if (!indexOf.isEmpty())
+            return indexOf.value(key, -1);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).first == key)
+                return i;
+        }
+        return -1;
     }
-    QString value(int group, QByteArrayView key) const
+    std::optional<QByteArrayView> find(QByteArrayView key) const
     {
-        return QString::fromUtf8(find(group, key).value_or(QByteArrayView()));
+        const qsizetype at = position(key);
+        return at < 0 ? std::nullopt : std::optional(entries.at(at).second);
     }
-
-private:
-    struct Key {
-        int group = -1;
-        QByteArrayView key;
-        friend bool operator==(const Key &a, const Key &b) noexcept { return a.group == b.group && a.key == b.key; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key &k, size_t seed) const noexcept { return qHash(k.key, seed ^ size_t(k.group)); }
-    };
-
-    QHash<QByteArrayView, int> m_groupIds;
-    QList<QByteArrayView> m_groups;
-    Lumora::FlatHash<Key, QByteArrayView, KeyHash> m_values;
+    QString value(QByteArrayView key) const { return QString::fromUtf8(find(key).value_or(QByteArrayView())); }
 };
 
 } // namespace
@@ -194,7 +187,7 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
 {
     // Groups of the index: "Icon Theme" and one per directory. hicolor's
     // lists hundreds, so the bytes are read in place.
-    IndexEntries entries;
+    QHash<QByteArrayView, IndexGroup> groups;
     QByteArrayView group;
     const QByteArrayView index(indexTheme);
     for (qsizetype start = 0; start < index.size();) {
@@ -215,31 +208,30 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
         const QByteArrayView key = line.first(equals).trimmed();
         if (key.contains('[')) // localised Name[xx], Comment[xx]
             continue;
-        entries.insert(group, key, line.sliced(equals + 1).trimmed());
+        groups[group].insert(key, line.sliced(equals + 1).trimmed());
     }
 
     IconTheme theme;
     theme.m_name = name;
-    const int main = entries.group("Icon Theme");
-    if (main < 0)
+    const auto main = groups.constFind(QByteArrayView("Icon Theme"));
+    if (main == groups.constEnd())
         return theme;
     theme.m_valid = true;
-    theme.m_inherits = splitList(entries.value(main, "Inherits"));
+    theme.m_inherits = splitList(main->value("Inherits"));
     theme.m_followsColorScheme
-        = entries.value(main, "FollowsColorScheme").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    const QString extensions = entries.value(main, "KDE-Extensions");
+        = main->value("FollowsColorScheme").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    const QString extensions = main->value("KDE-Extensions");
     theme.m_extensions = extensions.isEmpty() ? QStringList { QStringLiteral(".png"), QStringLiteral(".svgz"),
         QStringLiteral(".svg"), QStringLiteral(".xpm") }
                                               : splitList(extensions);
     theme.m_extensionsKnown = std::all_of(theme.m_extensions.cbegin(), theme.m_extensions.cend(),
         [](const QString &extension) { return fileKind(extension) != 0; });
 
-    QStringList dirNames
-        = splitList(entries.value(main, "Directories")) + splitList(entries.value(main, "ScaledDirectories"));
+    QStringList dirNames = splitList(main->value("Directories")) + splitList(main->value("ScaledDirectories"));
     if (dirNames.isEmpty()) {
-        for (int i = 0; i < entries.groups().size(); ++i) {
-            if (i != main && entries.find(i, "Size"))
-                dirNames.append(QString::fromUtf8(entries.groups().at(i)));
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+            if (it.key() != QByteArrayView("Icon Theme") && it->find("Size"))
+                dirNames.append(QString::fromUtf8(it.key()));
         }
         dirNames.sort();
     }
@@ -249,30 +241,30 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
         if (theme.m_directories.size() == MaxDirectories)
             break;
         const QByteArray key = dirName.toUtf8();
-        const int entry = entries.group(QByteArrayView(key));
-        if (entry < 0)
+        const auto entry = groups.constFind(QByteArrayView(key));
+        if (entry == groups.constEnd())
             continue;
         bool ok = false;
         Directory dir;
         dir.path = dirName;
-        dir.size = entries.find(entry, "Size").value_or(QByteArrayView()).toInt(&ok);
+        dir.size = entry->find("Size").value_or(QByteArrayView()).toInt(&ok);
         if (!ok || dir.size < 1 || dir.size > MaxIconSize)
             continue;
-        dir.scale = entries.find(entry, "Scale").value_or(QByteArrayView("1")).toInt(&ok);
+        dir.scale = entry->find("Scale").value_or(QByteArrayView("1")).toInt(&ok);
         if (!ok || dir.scale < 1 || dir.scale > MaxScale)
             continue;
-        const QByteArrayView type = entries.find(entry, "Type").value_or(QByteArrayView("Threshold"));
+        const QByteArrayView type = entry->find("Type").value_or(QByteArrayView("Threshold"));
         if (type == QByteArrayView("Fixed"))
             dir.type = Directory::Fixed;
         else if (type == QByteArrayView("Scalable"))
             dir.type = Directory::Scalable;
-        dir.minSize = entries.find(entry, "MinSize").value_or(QByteArrayView()).toInt(&ok);
+        dir.minSize = entry->find("MinSize").value_or(QByteArrayView()).toInt(&ok);
         if (!ok)
             dir.minSize = dir.size;
-        dir.maxSize = entries.find(entry, "MaxSize").value_or(QByteArrayView()).toInt(&ok);
+        dir.maxSize = entry->find("MaxSize").value_or(QByteArrayView()).toInt(&ok);
         if (!ok)
             dir.maxSize = dir.size;
-        dir.threshold = entries.find(entry, "Threshold").value_or(QByteArrayView("2")).toInt();
+        dir.threshold = entry->find("Threshold").value_or(QByteArrayView("2")).toInt();
         if (dir.minSize < 1 || dir.minSize > MaxIconSize || dir.maxSize < 1 || dir.maxSize > MaxIconSize
             || dir.threshold < 0 || dir.threshold > MaxIconSize)
             continue;

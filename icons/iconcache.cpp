@@ -122,9 +122,11 @@ IconCache IconCache::parse(const QByteArray &bytes)
             icon = next;
         }
     }
-    // By offset: the entries a list shares with earlier ones, at the same
-    // place modulo 8, are those up to the furthest end reached so far.
-    std::sort(imageLists.begin(), imageLists.end());
+    // By offset (GTK's tool writes them in that order already): the entries
+    // a list shares with earlier ones, at the same place modulo 8, are those
+    // up to the furthest end reached so far.
+    if (!std::is_sorted(imageLists.cbegin(), imageLists.cend()))
+        std::sort(imageLists.begin(), imageLists.end());
     quint64 checkedUpTo[8] = {};
     for (const auto &[imageList, images] : imageLists) {
         const quint64 first = quint64(imageList) + 4;

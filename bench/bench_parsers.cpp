@@ -9,6 +9,8 @@
 //                          it: icons with two images each, short chains
 //   cache/looping/KIB      every bucket names one record, whose chain comes
 //                          back to it, with an image list as long as it fits
+//   cache/overlapping/KIB  image lists that each hold the rest of the one
+//                          before, all of them valid
 //   check/distinct/KIB     `lumoractl check` (outline, check, every message
 //                          formatted) of a member on each line, all unknown
 //   check/duplicate/KIB    the same with one member name written again and again
@@ -25,6 +27,8 @@
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -70,36 +74,45 @@ quint32 nameHash(const QByteArray &name)
 }
 
 // A version 1.0 cache laid out as GTK's tool lays it out: header, hash table,
-// icon records with their image lists and names, then the directory list.
+// then bucket by bucket each icon's record, name and image list, then the
+// directory list.
 QByteArray ordinaryCache(qsizetype size)
 {
-    // Per icon: a 12-byte record, a list of two images (20 bytes), a name of
-    // about 12 bytes and 4 bytes of hash table.
+    // Per icon: a 12-byte record, a name of about 12 bytes, a list of two
+    // images (20 bytes) and 4 bytes of hash table.
     const quint32 icons = quint32(size / 48);
     const quint32 buckets = icons / 2 + 1;
+    std::vector<std::vector<QByteArray>> chains(buckets);
+    for (quint32 i = 0; i < icons; ++i) {
+        const QByteArray name = "icon-" + QByteArray::number(i);
+        chains[nameHash(name) % buckets].push_back(name);
+    }
     QByteArray bytes(12 + 4 + buckets * 4, '\0');
     put16(bytes, 0, 1);
     put32(bytes, 4, 12);
     put32(bytes, 12, buckets);
-    for (quint32 bucket = 0; bucket < buckets; ++bucket)
-        put32(bytes, 16 + bucket * 4, 0xffffffff);
-    for (quint32 i = 0; i < icons; ++i) {
-        const QByteArray name = "icon-" + QByteArray::number(i);
-        const quint32 record = quint32(bytes.size());
-        const quint32 slot = 16 + (nameHash(name) % buckets) * 4;
-        bytes.resize(record + 12 + 20);
-        put32(bytes, record, qFromBigEndian<quint32>(bytes.constData() + slot));
-        put32(bytes, slot, record);
-        put32(bytes, record + 4, quint32(bytes.size()));
-        put32(bytes, record + 8, record + 12);
-        put32(bytes, record + 12, 2);
-        put16(bytes, record + 16, 0);
-        put16(bytes, record + 18, 0x4);
-        put32(bytes, record + 20, 0);
-        put16(bytes, record + 24, 1);
-        put16(bytes, record + 26, 0x2);
-        put32(bytes, record + 28, 0);
-        bytes += name + '\0';
+    for (quint32 bucket = 0; bucket < buckets; ++bucket) {
+        quint32 previous = 16 + bucket * 4;
+        put32(bytes, previous, 0xffffffff);
+        for (const QByteArray &name : chains[bucket]) {
+            const quint32 record = quint32(bytes.size());
+            put32(bytes, previous, record);
+            previous = record;
+            bytes.resize(record + 12);
+            put32(bytes, record, 0xffffffff);
+            put32(bytes, record + 4, record + 12);
+            bytes += name + '\0';
+            const quint32 images = quint32(bytes.size());
+            put32(bytes, record + 8, images);
+            bytes.resize(images + 20);
+            put32(bytes, images, 2);
+            put16(bytes, images + 4, 0);
+            put16(bytes, images + 6, 0x4);
+            put32(bytes, images + 8, 0);
+            put16(bytes, images + 12, 1);
+            put16(bytes, images + 14, 0x2);
+            put32(bytes, images + 16, 0);
+        }
     }
     const quint32 directoryList = quint32(bytes.size());
     bytes.resize(directoryList + 12);
@@ -109,6 +122,43 @@ QByteArray ordinaryCache(qsizetype size)
     bytes += QByteArray("22x22/actions\0", 14);
     put32(bytes, directoryList + 8, quint32(bytes.size()));
     bytes += QByteArray("scalable/actions\0", 17);
+    return bytes;
+}
+
+// Records of their own buckets whose image lists all end at one place, each
+// starting an entry after the one before: every list holds the rest of the
+// one before it (a list's count is the data field of the entry before it).
+QByteArray overlappingCache(qsizetype size)
+{
+    const quint32 records = quint32(size / 40);
+    const quint32 entries = records + 1;
+    QByteArray bytes(16 + records * 4 + records * 12, '\0');
+    put16(bytes, 0, 1);
+    put32(bytes, 4, 12);
+    put32(bytes, 12, records);
+    const quint32 name = quint32(bytes.size());
+    bytes += QByteArray("icon\0", 5);
+    const quint32 list = quint32(bytes.size());
+    bytes.resize(list + 4 + entries * 8);
+    put32(bytes, list, entries);
+    for (quint32 i = 0; i < entries; ++i) {
+        put16(bytes, list + 4 + i * 8, 0);
+        put16(bytes, list + 6 + i * 8, 0x4);
+        put32(bytes, list + 8 + i * 8, entries - 1 - i);
+    }
+    for (quint32 i = 0; i < records; ++i) {
+        const quint32 record = 16 + records * 4 + i * 12;
+        put32(bytes, 16 + i * 4, record);
+        put32(bytes, record, 0xffffffff);
+        put32(bytes, record + 4, name);
+        put32(bytes, record + 8, list + i * 8);
+    }
+    const quint32 directoryList = quint32(bytes.size());
+    put32(bytes, 8, directoryList);
+    bytes.resize(directoryList + 8);
+    put32(bytes, directoryList, 1);
+    put32(bytes, directoryList + 4, quint32(bytes.size()));
+    bytes += QByteArray("scalable\0", 9);
     return bytes;
 }
 
@@ -195,6 +245,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("index/one-group", parseIndex, indexWithOneGroup)->Apply(sizes);
     benchmark::RegisterBenchmark("cache/ordinary", parseCache, ordinaryCache)->Apply(sizes);
     benchmark::RegisterBenchmark("cache/looping", parseCache, loopingCache)->Apply(sizes);
+    benchmark::RegisterBenchmark("cache/overlapping", parseCache, overlappingCache)->Apply(sizes);
     benchmark::RegisterBenchmark("check/distinct", check, false)->Apply(sizes);
     benchmark::RegisterBenchmark("check/duplicate", check, true)->Apply(sizes);
     benchmark::RunSpecifiedBenchmarks();

@@ -135,33 +135,6 @@ void add(const std::string &name, const Setup &setup, const QString &file)
         benchmark::RegisterBenchmark(("read/" + name).c_str(), readFile, file)->Unit(benchmark::kMicrosecond);
 }
 
-// count paths to folder: folder itself, then symbolic links to it made in
-// the folder links, each as it is, with a trailing slash, or as "LINK/../NAME" (the
-// parent of what the link names, then the folder's name).
-QStringList manyPaths(const QString &folder, const QString &links, int count)
-{
-    QStringList paths { folder };
-    QDir().mkpath(links);
-    const QString name = QFileInfo(folder).fileName();
-    for (int i = 1; i < count; ++i) {
-        const QString link = links + QStringLiteral("/%1").arg(i);
-        if (!QFileInfo(link).isSymLink() && !QFile::link(folder, link))
-            return {};
-        switch (i % 3) {
-        case 0:
-            paths.append(link);
-            break;
-        case 1:
-            paths.append(link + QLatin1Char('/'));
-            break;
-        case 2:
-            paths.append(link + QStringLiteral("/../") + name);
-            break;
-        }
-    }
-    return paths;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -218,14 +191,16 @@ int main(int argc, char **argv)
     }
     for (const int count : { 1, 200, 1000 }) {
         const Setup setup { QStringLiteral("same-folder"), HostileThemes::iconName,
-            manyPaths(icons, links + QStringLiteral("icons"), count),
-            manyPaths(work.path(), links + QStringLiteral("data"), count) };
+            HostileThemes::manyPaths(icons, links + QStringLiteral("icons"), count),
+            HostileThemes::manyPaths(work.path(), links + QStringLiteral("data"), count) };
         add("same-folder-" + std::to_string(count) + "-paths", setup, QString());
         if (QFileInfo::exists(breeze))
             add("breeze-" + std::to_string(count) + "-paths",
                 { QStringLiteral("breeze"), QStringLiteral("edit-copy"),
-                    manyPaths(QStringLiteral("/usr/share/icons"), links + QStringLiteral("system-icons"), count),
-                    manyPaths(QStringLiteral("/usr/share"), links + QStringLiteral("system-data"), count) },
+                    HostileThemes::manyPaths(
+                        QStringLiteral("/usr/share/icons"), links + QStringLiteral("system-icons"), count),
+                    HostileThemes::manyPaths(
+                        QStringLiteral("/usr/share"), links + QStringLiteral("system-data"), count) },
                 QString());
     }
     benchmark::RunSpecifiedBenchmarks();

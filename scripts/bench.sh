@@ -434,7 +434,9 @@ hostile_icons() {
     echo "\`load\` takes up the theme and those it inherits, \`icon\` is the first request for"
     echo "its icon at 22 px after that, \`missing\` the first request for a name no theme has"
     echo "(drawing the fallback), \`again\` a repeated request, \`read\` the plain read of the"
-    echo "icon's file, \`vanished\` a request after the theme's directory was removed:"
+    echo "icon's file, \`vanished\` a request after the theme's directory was removed;"
+    echo "\`same-folder-N-paths\` and \`breeze-N-paths\` name the folder of the themes N times"
+    echo "in the search paths, and the data directory above it in \`XDG_DATA_DIRS\`:"
     echo
     benchmark_table "$bin/bench_hostileicons"
     echo

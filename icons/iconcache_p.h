@@ -28,7 +28,8 @@ public:
 
     // The cache in bytes; invalid unless it is a version 1.0 cache whose
     // header, directory list, hash table, icon records and image lists lie
-    // within the bytes, without loops, naming listed directories only.
+    // within the bytes, each record in one chain (no loops), naming listed
+    // directories only. Its time grows linearly with the size of the bytes.
     static IconCache parse(const QByteArray &bytes);
 
     bool isValid() const { return m_valid; }

@@ -32,6 +32,7 @@ enum class Case {
     StyleMalformedCss, // a style element whose CSS never closes its last rule
     SymlinkLoop, // icon directories and an icon file that are symbolic link loops
     Vanishing, // a plain theme, removed by the test while the application runs
+    SameFolderManyPaths, // a plain theme whose data directory XDG_DATA_DIRS names by 200 paths
 };
 
 struct Theme {
@@ -39,6 +40,7 @@ struct Theme {
     QString icon; // the icon name to ask for
     QString directory; // the theme's own directory
     QString file; // the file of the icon asked for, where there is one
+    QStringList dataDirs; // XDG_DATA_DIRS for the case, where it sets one
 };
 
 inline const QString iconName = QStringLiteral("lumora-hostile");
@@ -71,8 +73,38 @@ inline const char *caseName(Case kind)
         return "symlink-loops";
     case Case::Vanishing:
         return "vanishing";
+    case Case::SameFolderManyPaths:
+        return "same-folder-200-paths";
     }
     return "";
+}
+
+// count paths to folder: folder itself, then symbolic links to it made in
+// the folder links, each as it is, with a trailing slash, or as
+// "LINK/../NAME" (the parent of what the link names, then the folder's
+// name). Empty if the links cannot be made.
+inline QStringList manyPaths(const QString &folder, const QString &links, int count)
+{
+    QStringList paths { folder };
+    QDir().mkpath(links);
+    const QString name = QFileInfo(folder).fileName();
+    for (int i = 1; i < count; ++i) {
+        const QString link = links + QStringLiteral("/%1").arg(i);
+        if (!QFileInfo(link).isSymLink() && !QFile::link(folder, link))
+            return {};
+        switch (i % 3) {
+        case 0:
+            paths.append(link);
+            break;
+        case 1:
+            paths.append(link + QLatin1Char('/'));
+            break;
+        case 2:
+            paths.append(link + QStringLiteral("/../") + name);
+            break;
+        }
+    }
+    return paths;
 }
 
 namespace Detail {
@@ -173,7 +205,7 @@ inline Theme build(Case kind, const QString &iconsDir)
     const QByteArray red = square("#ff0000");
     const QByteArray follows = "FollowsColorScheme=true\n";
     const QString name = QStringLiteral("hostile-") + QLatin1String(caseName(kind));
-    Theme theme { name, iconName, iconsDir + QLatin1Char('/') + name, QString() };
+    Theme theme { name, iconName, iconsDir + QLatin1Char('/') + name, QString(), {} };
     const QString &dir = theme.directory;
     bool built = false;
 
@@ -299,6 +331,13 @@ inline Theme build(Case kind, const QString &iconsDir)
     case Case::Vanishing:
         built = plainTheme(dir, theme.name, {}, { { QStringLiteral("unknown"), blue }, { iconName, green } });
         break;
+    case Case::SameFolderManyPaths: {
+        const QString data = QFileInfo(iconsDir).absolutePath();
+        theme.dataDirs = manyPaths(data, data + QStringLiteral("/same-folder-links"), 200);
+        built = !theme.dataDirs.isEmpty()
+            && plainTheme(dir, theme.name, {}, { { QStringLiteral("unknown"), blue }, { iconName, green } });
+        break;
+    }
     }
     if (!built)
         theme.name.clear();

@@ -137,6 +137,7 @@ private Q_SLOTS:
         QTest::newRow("style-malformed-css-own-colors") << Case::StyleMalformedCss << Drawn::OwnColors << unknown;
         QTest::newRow("symlink-loops-icon-unreachable") << Case::SymlinkLoop << unknown << unknown;
         QTest::newRow("theme-vanishes-while-drawn-from") << Case::Vanishing << Drawn::Icon << unknown;
+        QTest::newRow("data-directory-named-by-200-paths") << Case::SameFolderManyPaths << Drawn::Icon << unknown;
     }
 
     // The application configured for the theme asks for the icon and for a
@@ -151,8 +152,11 @@ private Q_SLOTS:
         QVERIFY2(!theme.name.isEmpty(), "the theme could not be built");
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.iconTheme"), theme.name },
             { QStringLiteral("theme.colorScheme"), schemeFile() } }));
+        QProcessEnvironment environment = sandbox->environment();
+        if (!theme.dataDirs.isEmpty())
+            environment.insert(QStringLiteral("XDG_DATA_DIRS"), theme.dataDirs.join(QLatin1Char(':')));
         QJsonObject ready;
-        auto probe = startProbe(sandbox->environment(), {}, &ready);
+        auto probe = startProbe(environment, {}, &ready);
         QVERIFY2(ready.value(QStringLiteral("reply")) == QLatin1String("ready"),
             qPrintable(QStringLiteral("the application must start: ") + probe->exitDescription()));
 

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -448,6 +449,10 @@ private Q_SLOTS:
     void themeIndexSizeLimit();
     void themeIndexAbsurdDirectories();
     void themeIndexDirectoryCount();
+    void themeIndexRepeatedKeys_data();
+    void themeIndexRepeatedKeys();
+    void sameFolderByManyPaths_data();
+    void sameFolderByManyPaths();
     void styleSheetInjection_data();
     void styleSheetInjection();
 
@@ -1006,6 +1011,8 @@ void TestIconEngine::iconCache_data()
     QTest::newRow("directory-count-past-the-end") << "u32:dirlist=16777216" << false;
     QTest::newRow("directory-name-past-the-end") << "u32:dirname=4294967295" << false;
     QTest::newRow("chain-loops") << "u32:icon=self" << false;
+    QTest::newRow("chain-loops-through-another-record") << "u32:icon=icon2;u32:icon2=icon" << false;
+    QTest::newRow("two-buckets-name-one-record") << "u32:bucket2=icon" << false;
     QTest::newRow("icon-past-the-end") << "u32:bucket=4294967200" << false;
     QTest::newRow("icon-name-past-the-end") << "u32:iconname=4294967040" << false;
     QTest::newRow("image-list-past-the-end") << "u32:images=4294967040" << false;
@@ -1040,20 +1047,25 @@ void TestIconEngine::iconCache()
     cacheFile.close();
     const auto at32 = [&](quint32 offset) { return qFromBigEndian<quint32>(bytes.constData() + offset); };
     // The places a change names: the hash table, the directory list, the first
-    // directory name, the first bucket with an icon, that icon and its images.
+    // directory name, the first bucket with an icon, that icon and its images,
+    // and the next bucket with an icon and that icon.
     QHash<QString, quint32> places { { QStringLiteral("hash"), at32(4) }, { QStringLiteral("dirlist"), at32(8) } };
     places.insert(QStringLiteral("dirname"), at32(8) + 4);
     for (quint32 bucket = 0; bucket < at32(at32(4)); ++bucket) {
         const quint32 offset = at32(4) + 4 + bucket * 4;
-        if (at32(offset) != 0xffffffff) {
-            places.insert(QStringLiteral("bucket"), offset);
-            places.insert(QStringLiteral("icon"), at32(offset));
-            places.insert(QStringLiteral("iconname"), at32(offset) + 4);
-            places.insert(QStringLiteral("images"), at32(offset) + 8);
-            places.insert(QStringLiteral("imagecount"), at32(at32(offset) + 8));
-            places.insert(QStringLiteral("imagedir"), at32(at32(offset) + 8) + 4);
+        if (at32(offset) == 0xffffffff)
+            continue;
+        if (places.contains(QStringLiteral("bucket"))) {
+            places.insert(QStringLiteral("bucket2"), offset);
+            places.insert(QStringLiteral("icon2"), at32(offset));
             break;
         }
+        places.insert(QStringLiteral("bucket"), offset);
+        places.insert(QStringLiteral("icon"), at32(offset));
+        places.insert(QStringLiteral("iconname"), at32(offset) + 4);
+        places.insert(QStringLiteral("images"), at32(offset) + 8);
+        places.insert(QStringLiteral("imagecount"), at32(at32(offset) + 8));
+        places.insert(QStringLiteral("imagedir"), at32(at32(offset) + 8) + 4);
     }
 
     const QStringList names { QStringLiteral("probe-png"), QStringLiteral("probe-svg"), QStringLiteral("probe-svgz"),
@@ -1078,19 +1090,23 @@ void TestIconEngine::iconCache()
             bytes.truncate(at == QLatin1String("half") ? bytes.size() / 2 : at.toInt());
         }
     } else if (change != QLatin1String("none")) {
-        const bool wide = change.startsWith(QLatin1String("u32:"));
-        const QStringList parts = change.mid(4).split(QLatin1Char('='));
-        bool number = false;
-        quint32 offset = parts.at(0).toUInt(&number);
-        if (!number) {
-            QVERIFY2(places.contains(parts.at(0)), "the cache has an icon");
-            offset = places.value(parts.at(0));
+        // "u32:PLACE=VALUE;...": VALUE a number, "self" or a place.
+        for (const QString &write : change.split(QLatin1Char(';'))) {
+            const bool wide = write.startsWith(QLatin1String("u32:"));
+            const QStringList parts = write.mid(4).split(QLatin1Char('='));
+            const auto place = [&](const QString &spot) -> std::optional<quint32> {
+                bool number = false;
+                const quint32 offset = spot.toUInt(&number);
+                return number ? offset : places.contains(spot) ? std::optional(places.value(spot)) : std::nullopt;
+            };
+            const std::optional<quint32> offset = place(parts.at(0));
+            const std::optional<quint32> value = parts.at(1) == QLatin1String("self") ? offset : place(parts.at(1));
+            QVERIFY2(offset && value, "the cache has two icons, in buckets of their own");
+            if (wide)
+                qToBigEndian<quint32>(*value, bytes.data() + *offset);
+            else
+                qToBigEndian<quint16>(quint16(*value), bytes.data() + *offset);
         }
-        const quint32 value = parts.at(1) == QLatin1String("self") ? offset : parts.at(1).toUInt();
-        if (wide)
-            qToBigEndian<quint32>(value, bytes.data() + offset);
-        else
-            qToBigEndian<quint16>(quint16(value), bytes.data() + offset);
     }
     if (QFileInfo(cachePath).isFile() && change != QLatin1String("icon-added-after"))
         QVERIFY(writeFile(cachePath, bytes));
@@ -1389,6 +1405,79 @@ void TestIconEngine::themeIndexDirectoryCount()
         = IconTheme::parse(QStringLiteral("many"), "[Icon Theme]\nName=Many\nDirectories=" + listed + "\n" + groups);
     QCOMPARE(theme.directories().size(), 1000);
     QCOMPARE(theme.directories().constLast().path, QStringLiteral("999"));
+}
+
+// A key written again in its group counts with its last value, a group
+// written again adds its keys to the first, whatever the number of keys.
+void TestIconEngine::themeIndexRepeatedKeys_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QStringList>("directories"); // "path size type min-max"
+
+    const QByteArray head = "[Icon Theme]\nName=Repeated\n";
+    QTest::newRow("size-twice-last-counts") << head + "Directories=d\n[d]\nSize=16\nType=Fixed\nSize=22\n"
+                                            << QStringList { "d 22 Fixed 22-22" };
+    QTest::newRow("directories-twice-last-counts")
+        << head + "Directories=a\nDirectories=b\n[a]\nSize=16\n[b]\nSize=32\n"
+        << QStringList { "b 32 Threshold 32-32" };
+    QTest::newRow("group-twice-keys-added")
+        << head + "Directories=d\n[d]\nSize=16\n[Icon Theme]\nComment=Between\n[d]\nType=Scalable\nMaxSize=64\n"
+        << QStringList { "d 16 Scalable 16-64" };
+    QByteArray keys;
+    for (int i = 0; i < 20000; ++i)
+        keys += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    QTest::newRow("group-of-20000-keys") << head + "Directories=d\n[d]\nSize=8\n" + keys + "Size=48\nType=Fixed\n"
+                                         << QStringList { "d 48 Fixed 48-48" };
+    QTest::newRow("main-group-of-20000-keys-then-directories") << head + keys
+            + "Directories=d\n[d]\nSize=24\nType=Fixed\n" << QStringList { "d 24 Fixed 24-24" };
+}
+
+void TestIconEngine::themeIndexRepeatedKeys()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QStringList, directories);
+
+    const IconTheme theme = IconTheme::parse(QStringLiteral("repeated"), index);
+    QVERIFY(theme.isValid());
+    const char *types[] = { "Fixed", "Scalable", "Threshold" };
+    QStringList described;
+    for (const IconTheme::Directory &dir : theme.directories())
+        described.append(QStringLiteral("%1 %2 %3 %4-%5")
+                             .arg(dir.path)
+                             .arg(dir.size)
+                             .arg(QLatin1String(types[dir.type]))
+                             .arg(dir.minSize)
+                             .arg(dir.maxSize));
+    QCOMPARE(described, directories);
+}
+
+// A theme's folder named by several search paths is one base directory of
+// the theme, under the first of those paths: its icon cache is read once.
+void TestIconEngine::sameFolderByManyPaths_data()
+{
+    QTest::addColumn<QStringList>("searchPaths"); // relative to the test's data directory
+
+    QTest::newRow("symbolic-link-after") << QStringList { "icons", "icons-link" };
+    QTest::newRow("symbolic-link-first") << QStringList { "icons-link", "icons" };
+    QTest::newRow("trailing-slash") << QStringList { "icons", "icons/" };
+    QTest::newRow("dot-dot") << QStringList { "icons/probetheme/..", "icons" };
+    QTest::newRow("link-dot-dot-and-slashes")
+        << QStringList { "icons", "icons-link/../icons", "icons-link//", "icons" };
+}
+
+void TestIconEngine::sameFolderByManyPaths()
+{
+    QFETCH(QStringList, searchPaths);
+
+    const QString link = m_data.filePath(QStringLiteral("icons-link"));
+    QVERIFY(QFileInfo(link).isSymLink() || QFile::link(m_data.filePath(QStringLiteral("icons")), link));
+    for (QString &path : searchPaths)
+        path = m_data.filePath(path);
+    const IconTheme theme = IconTheme::load(QStringLiteral("probesizescached"), searchPaths);
+    QCOMPARE(theme.cachedBaseCount(), 1);
+    const QString file = theme.lookup(QStringLiteral("probe-all"), 22, 1);
+    QVERIFY2(file.startsWith(searchPaths.first() + QStringLiteral("/probesizescached/")),
+        qPrintable(file + QStringLiteral(" is not under the first search path")));
 }
 
 // The rewritten document reads as the SVG renderer reads it, and its style

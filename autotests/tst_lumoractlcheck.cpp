@@ -282,6 +282,35 @@ private Q_SLOTS:
                               "%FILE%: 0 errors, 1 warning\n")
             << 0;
 
+        QTest::newRow("duplicate-key-last-of-three-checked")
+            << QByteArray("{\n  \"misc\": {\n    \"uiEffects\": 999,\n    \"wheelScrollLines\": 3,\n"
+                          "    \"uiEffects\": 1,\n    \"uiEffects\": 300\n  }\n}\n")
+            << QStringLiteral(
+                   "%FILE%:3:5: warning: duplicate member \"uiEffects\"; only the last one counts\n"
+                   "    \"uiEffects\": 999,\n"
+                   "    ^\n"
+                   "%FILE%:5:5: warning: duplicate member \"uiEffects\"; only the last one counts\n"
+                   "    \"uiEffects\": 1,\n"
+                   "    ^\n"
+                   "%FILE%:6:18: error: \"misc.uiEffects\" is 300, outside the range 0 to 255 that Qt defines\n"
+                   "    \"uiEffects\": 300\n"
+                   "                 ^\n"
+                   "%FILE%: 1 error, 2 warnings\n")
+            << 1;
+
+        QTest::newRow("positions-after-byte-order-mark-and-crlf")
+            << QByteArray("\xef\xbb\xbf{\"misc\": {\"uiEffects\": 300,\r\n  \"cursorFlashTime\": 2.5}}\r\n")
+            << QStringLiteral(
+                   "%FILE%:1:24: error: \"misc.uiEffects\" is 300, outside the range 0 to 255 that Qt defines\n"
+                   "{\"misc\": {\"uiEffects\": 300,\n"
+                   "                       ^\n"
+                   "%FILE%:2:22: error: \"misc.cursorFlashTime\" must be a whole number, not 2.5; the "
+                   "default 1000 is used\n"
+                   "  \"cursorFlashTime\": 2.5}}\n"
+                   "                     ^\n"
+                   "%FILE%: 2 errors, 0 warnings\n")
+            << 1;
+
         QTest::newRow("color-scheme-missing-and-without-groups")
             << QByteArray(R"({"theme": {"colorScheme": "~/none.colors"}}
 )")

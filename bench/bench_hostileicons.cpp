@@ -15,6 +15,11 @@
 //   vanished/CASE  a request for the icon after its theme's directory was
 //                  removed under the running loader
 //
+// The cases same-folder-N-paths name the folder of the icon themes (and the
+// data directory above it, in XDG_DATA_DIRS) by N different paths: symbolic
+// links to it, with "..", with a trailing slash; breeze-N-paths do the same
+// with /usr/share/icons and /usr/share.
+//
 // All themes are built once, in a temporary directory, before the runs.
 
 #include "hostilethemes.h"
@@ -46,10 +51,14 @@ struct Setup {
     QString theme;
     QString icon;
     QStringList searchPaths;
+    QStringList dataDirs; // XDG_DATA_DIRS, if not the benchmark's own
 };
 
 void useTheme(const Setup &setup)
 {
+    static const QByteArray ownDataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS",
+        setup.dataDirs.isEmpty() ? ownDataDirs : QFile::encodeName(setup.dataDirs.join(QLatin1Char(':'))));
     QIcon::setThemeSearchPaths(setup.searchPaths);
     QIcon::setThemeName(setup.theme);
     IconLoader::global()->newIconLoader();
@@ -153,7 +162,8 @@ int main(int argc, char **argv)
     // The installed breeze, with hicolor, for comparison.
     const QString breeze = QStringLiteral("/usr/share/icons/breeze/actions/22/edit-copy.svg");
     if (QFileInfo::exists(breeze))
-        add("breeze", { QStringLiteral("breeze"), QStringLiteral("edit-copy"), { QStringLiteral("/usr/share/icons") } },
+        add("breeze",
+            { QStringLiteral("breeze"), QStringLiteral("edit-copy"), { QStringLiteral("/usr/share/icons") }, {} },
             breeze);
     for (const Case kind : cases) {
         const HostileThemes::Theme theme = HostileThemes::build(kind, icons);
@@ -162,12 +172,36 @@ int main(int argc, char **argv)
             fprintf(stderr, "bench_hostileicons: cannot build the theme of %s\n", name.c_str());
             return 1;
         }
-        const Setup setup { theme.name, theme.icon, { icons } };
+        const Setup setup { theme.name, theme.icon, { icons }, {} };
         if (kind == Case::Vanishing)
             benchmark::RegisterBenchmark(("vanished/" + name).c_str(), vanished, setup, theme.directory)
                 ->Unit(benchmark::kMicrosecond);
         else
             add(name, setup, theme.file);
+    }
+
+    // One folder by many paths: each physical folder is read once.
+    const QString links = work.filePath(QStringLiteral("links/"));
+    const QString sameFolder = icons + QStringLiteral("/same-folder");
+    if (!HostileThemes::Detail::plainTheme(sameFolder, QStringLiteral("same-folder"), {},
+            { { QStringLiteral("unknown"), HostileThemes::Detail::square("#0000ff") },
+                { HostileThemes::iconName, HostileThemes::Detail::square("#00ff00") } })) {
+        fprintf(stderr, "bench_hostileicons: cannot build the same-folder theme\n");
+        return 1;
+    }
+    for (const int count : { 1, 200, 1000 }) {
+        const Setup setup { QStringLiteral("same-folder"), HostileThemes::iconName,
+            HostileThemes::manyPaths(icons, links + QStringLiteral("icons"), count),
+            HostileThemes::manyPaths(work.path(), links + QStringLiteral("data"), count) };
+        add("same-folder-" + std::to_string(count) + "-paths", setup, QString());
+        if (QFileInfo::exists(breeze))
+            add("breeze-" + std::to_string(count) + "-paths",
+                { QStringLiteral("breeze"), QStringLiteral("edit-copy"),
+                    HostileThemes::manyPaths(
+                        QStringLiteral("/usr/share/icons"), links + QStringLiteral("system-icons"), count),
+                    HostileThemes::manyPaths(
+                        QStringLiteral("/usr/share"), links + QStringLiteral("system-data"), count) },
+                QString());
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

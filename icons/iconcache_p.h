@@ -28,7 +28,8 @@ public:
 
     // The cache in bytes; invalid unless it is a version 1.0 cache whose
     // header, directory list, hash table, icon records and image lists lie
-    // within the bytes, without loops, naming listed directories only.
+    // within the bytes, each record in one chain (no loops), naming listed
+    // directories only. Its time grows linearly with the size of the bytes.
     static IconCache parse(const QByteArray &bytes);
 
     bool isValid() const { return m_valid; }
@@ -40,9 +41,11 @@ public:
 private:
     bool read16(quint32 offset, quint16 *value) const;
     bool read32(quint32 offset, quint32 *value) const;
-    // The text at offset, up to its terminating zero; empty and false when
-    // there is none within the bytes.
-    bool string(quint32 offset, QByteArrayView *text) const;
+    // The text at offset, up to its terminating zero; false when there is
+    // none within the bytes, or within limit bytes.
+    bool string(quint32 offset, QByteArrayView *text, qsizetype limit) const;
+    // Whether the text at offset is name, up to its terminating zero.
+    bool nameAt(quint32 offset, QByteArrayView name) const;
 
     QByteArray m_bytes;
     QStringList m_directories;

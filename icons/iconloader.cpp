@@ -2,6 +2,7 @@
 
 #include "colorscheme.h"
 #include "configmanager.h"
+#include "distinctfolders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -197,6 +198,8 @@ void IconLoader::loadLocked()
         if (name == QLatin1String("hicolor"))
             m_followsColorScheme = hicolor.followsColorScheme();
     }
+    m_fallbackFolders.known = false;
+    m_legacyFolders.known = false;
     m_resolved.clear();
     m_paths.clear();
     m_pixmaps.clear();
@@ -260,7 +263,7 @@ IconLoader::Resolution IconLoader::lookupLocked(const QString &requested)
     if (result.found())
         return result;
 
-    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    const QStringList &fallbackPaths = m_fallbackFolders.of(QIcon::fallbackSearchPaths());
     result.path = findFile(fallbackPaths, name, { ".png", ".svg", ".svgz", ".xpm" });
     if (result.found()) {
         result.name = name;
@@ -286,15 +289,25 @@ IconLoader::Resolution IconLoader::lookupLocked(const QString &requested)
         }
     }
 
-    QStringList legacyDirs;
+    QStringList legacyPaths;
     for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        legacyDirs.append(dir + QLatin1String("/icons"));
-        legacyDirs.append(dir + QLatin1String("/pixmaps"));
+        legacyPaths.append(dir + QLatin1String("/icons"));
+        legacyPaths.append(dir + QLatin1String("/pixmaps"));
     }
-    result.path = findFile(legacyDirs, name, { ".png", ".svg", ".xpm" });
+    result.path = findFile(m_legacyFolders.of(legacyPaths), name, { ".png", ".svg", ".xpm" });
     if (result.found())
         result.name = name;
     return result;
+}
+
+const QStringList &IconLoader::Folders::of(const QStringList &given)
+{
+    if (!known || given != paths) {
+        paths = given;
+        distinct = Lumora::distinctFolders(given);
+        known = true;
+    }
+    return distinct;
 }
 
 IconLoader::Resolution IconLoader::resolveLocked(const QString &name)
@@ -313,14 +326,16 @@ IconLoader::Resolution IconLoader::resolveLocked(const QString &name)
 }
 
 // Before a miss is looked up again: forget what the themes were found to
-// hold, and load again a theme whose icon cache no longer speaks for its
-// directories (an icon was installed since), so that the name is looked for
-// as it is now.
+// hold and which folders outside them there are, and load again a theme
+// whose icon cache no longer speaks for its directories (an icon was
+// installed since), so that the name is looked for as it is now.
 void IconLoader::refreshLocked()
 {
     if (!m_refreshed.hasExpired(MissRetryMs))
         return;
     m_refreshed.start();
+    m_fallbackFolders.known = false;
+    m_legacyFolders.known = false;
     for (qsizetype i = 0; i < m_chain.size(); ++i) {
         if (!m_chain.at(i).cachesCurrent()) {
             m_chain[i] = IconTheme::load(m_chain.at(i).name(), m_searchPaths);

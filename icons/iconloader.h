@@ -99,6 +99,17 @@ private:
     QColor m_positive;
     QColor m_neutral;
     QColor m_negative;
+    // Folders searched for files outside themes: the paths as last given,
+    // and their folders, each once however many paths name it (worked out
+    // again when the paths change, and after a refresh).
+    struct Folders {
+        QStringList paths;
+        QStringList distinct;
+        bool known = false;
+        const QStringList &of(const QStringList &given);
+    };
+    Folders m_fallbackFolders;
+    Folders m_legacyFolders;
     QHash<QString, Resolution> m_resolved;
     // The file of each theme, name, size and scale looked up so far.
     QHash<QString, QString> m_paths;

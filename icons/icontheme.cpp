@@ -1,12 +1,12 @@
 #include "icontheme_p.h"
 
+#include "distinctfolders.h"
 #include "filelimits.h"
 #include "iconcache_p.h"
 #include "regularfile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -141,27 +141,42 @@ private:
 namespace {
 
 // One group of an index.theme: its keys and values, the last value of a key
-// counting; views into the index's bytes.
+// counting; views into the index's bytes. A directory's group has a handful
+// of keys, searched in place; a group that grows past that gets a hash of its
+// keys, so that one with a key on every line is read in linear time too.
 struct IndexGroup {
+    static constexpr qsizetype SearchedInPlace = 16;
     QVarLengthArray<std::pair<QByteArrayView, QByteArrayView>, 8> entries;
+    QHash<QByteArrayView, qsizetype> indexOf; // empty while the group is small
 
     void insert(QByteArrayView key, QByteArrayView value)
     {
-        for (auto &entry : entries) {
-            if (entry.first == key) {
-                entry.second = value;
-                return;
-            }
+        if (const qsizetype at = position(key); at >= 0) {
+            entries[at].second = value;
+            return;
         }
         entries.append({ key, value });
+        if (!indexOf.isEmpty()) {
+            indexOf.insert(key, entries.size() - 1);
+        } else if (entries.size() == SearchedInPlace) {
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                indexOf.insert(entries.at(i).first, i);
+        }
+    }
+    qsizetype position(QByteArrayView key) const
+    {
+        if (!indexOf.isEmpty())
+            return indexOf.value(key, -1);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).first == key)
+                return i;
+        }
+        return -1;
     }
     std::optional<QByteArrayView> find(QByteArrayView key) const
     {
-        for (const auto &entry : entries) {
-            if (entry.first == key)
-                return entry.second;
-        }
-        return std::nullopt;
+        const qsizetype at = position(key);
+        return at < 0 ? std::nullopt : std::optional(entries.at(at).second);
     }
     QString value(QByteArrayView key) const { return QString::fromUtf8(find(key).value_or(QByteArrayView())); }
 };
@@ -262,20 +277,18 @@ IconTheme IconTheme::load(const QString &name, const QStringList &searchPaths)
 {
     if (name.isEmpty())
         return {};
-    QStringList baseDirs;
+    QStringList themeDirs;
+    for (const QString &searchPath : searchPaths)
+        themeDirs.append(searchPath + QLatin1Char('/') + name);
+    const QStringList baseDirs = Lumora::distinctFolders(themeDirs);
     QByteArray index;
     bool haveIndex = false;
-    for (const QString &searchPath : searchPaths) {
-        const QString themeDir = searchPath + QLatin1Char('/') + name;
-        if (!QFileInfo(themeDir).isDir() || baseDirs.contains(themeDir))
-            continue;
-        baseDirs.append(themeDir);
-        if (!haveIndex) {
-            if (std::optional<QByteArray> content = Lumora::readRegularFile(
-                    themeDir + QStringLiteral("/index.theme"), Lumora::iconThemeIndexLimit.bytes())) {
-                index = std::move(*content);
-                haveIndex = true;
-            }
+    for (const QString &themeDir : baseDirs) {
+        if (std::optional<QByteArray> content
+            = Lumora::readRegularFile(themeDir + QStringLiteral("/index.theme"), Lumora::iconThemeIndexLimit.bytes())) {
+            index = std::move(*content);
+            haveIndex = true;
+            break;
         }
     }
     if (!haveIndex)

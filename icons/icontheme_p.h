@@ -30,9 +30,11 @@ public:
         Type type = Threshold;
     };
 
-    // Looks for <searchPath>/<name>/index.theme in the given order; an
-    // index.theme that is no regular file or is larger than
-    // Lumora::iconThemeIndexLimit (filelimits.h) is passed over as unreadable.
+    // Looks for <searchPath>/<name>/index.theme in the given order, each
+    // folder once however many search paths name it, under the first of them
+    // (Lumora::distinctFolders); an index.theme that is no regular file or is
+    // larger than Lumora::iconThemeIndexLimit (filelimits.h) is passed over
+    // as unreadable.
     // An invalid theme (no readable index.theme anywhere) finds nothing.
     // Where a base directory of the theme has an icon-theme.cache that is not
     // older than that directory and any of the theme's directories in it,

@@ -1,5 +1,6 @@
 #include "available.h"
 
+#include "distinctfolders.h"
 #include "filelimits.h"
 #include "regularfile.h"
 
@@ -72,7 +73,7 @@ std::optional<TooLargeFile> tooLargeIconThemeIndex(const QString &name)
 QStringList iconThemes()
 {
     QStringList themes;
-    for (const QString &path : iconSearchPaths()) {
+    for (const QString &path : Lumora::distinctFolders(iconSearchPaths())) {
         const QStringList entries = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &entry : entries) {
             if (!themes.contains(entry) && isIconThemeDir(path + QLatin1Char('/') + entry))
@@ -86,7 +87,7 @@ QStringList iconThemes()
 QStringList cursorThemes()
 {
     QStringList themes;
-    for (const QString &path : iconSearchPaths()) {
+    for (const QString &path : Lumora::distinctFolders(iconSearchPaths())) {
         const QStringList entries = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &entry : entries) {
             if (!themes.contains(entry)
@@ -104,8 +105,11 @@ QStringList colorSchemeFiles()
     QStringList names;
     const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const char *sub : { "/color-schemes", "/lumora/color-schemes" }) {
-        for (const QString &dir : dataDirs) {
-            const QDir schemes(dir + QLatin1String(sub));
+        QStringList dirs;
+        for (const QString &dir : dataDirs)
+            dirs.append(dir + QLatin1String(sub));
+        for (const QString &dir : Lumora::distinctFolders(dirs)) {
+            const QDir schemes(dir);
             const QStringList entries = schemes.entryList({ QStringLiteral("*.colors") }, QDir::Files, QDir::Name);
             for (const QString &entry : entries) {
                 // An earlier data directory hides a file of the same name in a later one.

@@ -9,11 +9,8 @@ namespace Lumoractl {
 
 const JsonMember *JsonNode::member(const QString &name) const
 {
-    for (auto it = members.crbegin(); it != members.crend(); ++it) {
-        if (it->name == name)
-            return &*it;
-    }
-    return nullptr;
+    const auto last = lastOfName.constFind(name);
+    return last == lastOfName.constEnd() ? nullptr : &members.at(size_t(*last));
 }
 
 namespace {
@@ -132,7 +129,7 @@ private:
         } literals[]
             = { { "true", JsonNode::Kind::Bool }, { "false", JsonNode::Kind::Bool }, { "null", JsonNode::Kind::Null } };
         for (const auto &literal : literals) {
-            if (text.mid(pos).startsWith(literal.word)) {
+            if (QByteArrayView(text).sliced(pos).startsWith(literal.word)) {
                 node->kind = literal.kind;
                 pos += qstrlen(literal.word);
                 return true;
@@ -300,6 +297,7 @@ private:
                 return fail(pos, QStringLiteral("expected a value, found %1").arg(found()));
             if (!scanValue(&member.value, depth))
                 return false;
+            node->lastOfName.insert(member.name, qsizetype(node->members.size()));
             node->members.push_back(std::move(member));
             skipWhitespace();
             if (peek() == ',') {

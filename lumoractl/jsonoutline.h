@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -18,6 +19,7 @@ struct JsonNode {
     qsizetype begin = 0; // first byte of the value ('{' of an object)
     qsizetype end = 0; // one past its last byte ('}' + 1)
     std::vector<JsonMember> members; // objects: in the order written, duplicates included
+    QHash<QString, qsizetype> lastOfName; // objects: the index in members of each name's last member
 
     // The member that QJsonDocument keeps for name: the last one written.
     const JsonMember *member(const QString &name) const;

@@ -1,5 +1,7 @@
 #include "sourcetext.h"
 
+#include <algorithm>
+
 namespace Lumoractl {
 
 static bool isContinuationByte(char byte)
@@ -10,13 +12,22 @@ static bool isContinuationByte(char byte)
 SourceText::SourceText(const QByteArray &bytes)
     : text(bytes)
 {
+    // Found once: a file can have as many messages as lines.
+    lineStarts.push_back(0);
+    for (qsizetype newline = text.indexOf('\n'); newline >= 0; newline = text.indexOf('\n', newline + 1))
+        lineStarts.push_back(newline + 1);
+}
+
+qsizetype SourceText::lineIndex(qsizetype offset) const
+{
+    offset = qBound(qsizetype(0), offset, text.size());
+    return std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), offset) - lineStarts.cbegin() - 1;
 }
 
 qsizetype SourceText::lineStart(qsizetype offset) const
 {
     offset = qBound(qsizetype(0), offset, text.size());
-    const qsizetype newline = offset == 0 ? -1 : text.lastIndexOf('\n', offset - 1);
-    qsizetype start = newline + 1;
+    qsizetype start = lineStarts.at(size_t(lineIndex(offset)));
     // A byte order mark is no character an editor shows.
     if (start == 0 && text.startsWith("\xef\xbb\xbf"))
         start = qMin(qsizetype(3), offset);
@@ -26,7 +37,7 @@ qsizetype SourceText::lineStart(qsizetype offset) const
 SourceText::Position SourceText::position(qsizetype offset) const
 {
     offset = qBound(qsizetype(0), offset, text.size());
-    const int line = int(text.left(offset).count('\n')) + 1;
+    const int line = int(lineIndex(offset)) + 1;
     int column = 1;
     for (qsizetype i = lineStart(offset); i < offset; ++i) {
         if (!isContinuationByte(text.at(i)))

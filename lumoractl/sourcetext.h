@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace Lumoractl {
 
 // The bytes of a UTF-8 text file and the line/column view of them that
@@ -25,9 +27,12 @@ public:
     const QByteArray &bytes() const { return text; }
 
 private:
+    // The line holding offset, counted from 0.
+    qsizetype lineIndex(qsizetype offset) const;
     qsizetype lineStart(qsizetype offset) const;
 
     QByteArray text;
+    std::vector<qsizetype> lineStarts; // the offset of each line's first byte
 };
 
 } // namespace Lumoractl

@@ -39,7 +39,7 @@ figures=$build/bench-figures.txt
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(lumora-platformtheme lumora-style lumoractl lumora-minimalapp
     bench_startup bench_config bench_colorscheme bench_platformtheme)
-[ "$mode" = figures ] || targets+=(lumora-probe bench_live bench_hostileicons bench_iconstart lumora-iconapp)
+[ "$mode" = figures ] || targets+=(lumora-probe bench_live bench_hostileicons bench_parsers bench_iconstart lumora-iconapp)
 cmake --build "$build" --target "${targets[@]}"
 bin=$build/bin
 
@@ -434,12 +434,44 @@ hostile_icons() {
     echo "\`load\` takes up the theme and those it inherits, \`icon\` is the first request for"
     echo "its icon at 22 px after that, \`missing\` the first request for a name no theme has"
     echo "(drawing the fallback), \`again\` a repeated request, \`read\` the plain read of the"
-    echo "icon's file, \`vanished\` a request after the theme's directory was removed:"
+    echo "icon's file, \`vanished\` a request after the theme's directory was removed;"
+    echo "\`same-folder-N-paths\` and \`breeze-N-paths\` name the folder of the themes N times"
+    echo "in the search paths, and the data directory above it in \`XDG_DATA_DIRS\`:"
     echo
     benchmark_table "$bin/bench_hostileicons"
     echo
+    parse_time
     icons_at_start
 } >>"$report"
+
+# bench_parsers' runs with their input size and the CPU time per KiB.
+parse_time_table() {
+    echo "| benchmark | input | CPU time | CPU time per KiB | iterations |"
+    echo "|---|---:|---:|---:|---:|"
+    "$@" --benchmark_format=csv 2>/dev/null | awk -F, '
+        /^name,/ { for (i = 1; i <= NF; i++) column[$i] = i; started = 1; next }
+        started && NF >= 5 {
+            gsub(/"/, "", $1)
+            if ($column["error_occurred"] == "true") { printf "| %s | skipped: %s | | | |\n", $1, $column["error_message"]; next }
+            kib = $column["KiB"]
+            printf "| %s | %.0f KiB | %.3g %s | %.3g us | %s |\n", $1, kib, $4, $5, $4 * 1000 / kib, $2
+        }'
+}
+
+parse_time() {
+    echo "### Parse time against input size"
+    echo
+    echo "\`bench_parsers\`: the readers of an icon theme's index.theme and icon-theme.cache"
+    echo "on bytes in memory, and \`lumoractl check\` (outline, check and every message"
+    echo "formatted) on a configuration file, each at 64 KiB, 256 KiB and 1 MiB, on an"
+    echo "ordinary input and on the shape that costs the reader most: one index group of"
+    echo "one key per line, a cache whose buckets all name one record that loops back to"
+    echo "itself, a member name written again and again. A reader whose cost grows in a"
+    echo "straight line with its input has the same time per KiB at every size."
+    echo
+    parse_time_table "$bin/bench_parsers"
+    echo
+}
 
 # bench_iconstart's counters (medians of both variants, ms, and their ratio)
 # as a Markdown table.

@@ -292,7 +292,7 @@ private Q_SLOTS:
                    "%FILE%:5:5: warning: duplicate member \"uiEffects\"; only the last one counts\n"
                    "    \"uiEffects\": 1,\n"
                    "    ^\n"
-                   "%FILE%:6:18: error: \"misc.uiEffects\" is 300, outside the range 0 to 255 that Qt defines\n"
+                   "%FILE%:6:18: error: \"misc.uiEffects\" is 300, outside the range 0 to 255; the default 0 is used\n"
                    "    \"uiEffects\": 300\n"
                    "                 ^\n"
                    "%FILE%: 1 error, 2 warnings\n")
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QTest::newRow("positions-after-byte-order-mark-and-crlf")
             << QByteArray("\xef\xbb\xbf{\"misc\": {\"uiEffects\": 300,\r\n  \"cursorFlashTime\": 2.5}}\r\n")
             << QStringLiteral(
-                   "%FILE%:1:24: error: \"misc.uiEffects\" is 300, outside the range 0 to 255 that Qt defines\n"
+                   "%FILE%:1:24: error: \"misc.uiEffects\" is 300, outside the range 0 to 255; the default 0 is used\n"
                    "{\"misc\": {\"uiEffects\": 300,\n"
                    "                       ^\n"
                    "%FILE%:2:22: error: \"misc.cursorFlashTime\" must be a whole number, not 2.5; the "

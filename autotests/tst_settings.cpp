@@ -392,6 +392,8 @@ void TestSettings::cursorAndAccent()
     QVERIFY(cursorTheme && cursorSize && accent);
     QCOMPARE(cursorTheme->currentText(), QStringLiteral("As the session says"));
     QCOMPARE(accent->currentText(), QStringLiteral("The scheme's own colors"));
+    QCOMPARE(cursorSize->value(), 0);
+    QCOMPARE(cursorSize->text(), QStringLiteral("As the session says"));
 
     pages->setCurrentWidget(cursorTheme->parentWidget());
     cursorTheme->setFocus();

@@ -569,15 +569,17 @@ QWidget *SettingsWindow::createIconsPage()
         QComboBox *variant = bindChoicesOf(name, tr("Same as the icon theme"), m_iconThemes);
         form->addRow(labelFor(keyNamed(name), variant), variant);
     }
+    const QString sessionChoice = tr("As the session says");
     const ConfigKey &cursorThemeKey = keyNamed("theme.cursorTheme");
-    QList<std::pair<QString, QString>> cursorThemes { { tr("As the session says"), QString() } };
+    QList<std::pair<QString, QString>> cursorThemes { { sessionChoice, QString() } };
     const QStringList installed = Lumoractl::Available::cursorThemes();
     for (const QString &theme : installed)
         cursorThemes.append({ theme, theme });
     QComboBox *cursorTheme = bindChoices(cursorThemeKey, cursorThemes);
     form->addRow(labelFor(cursorThemeKey, cursorTheme), cursorTheme);
     const ConfigKey &cursorSizeKey = keyNamed("theme.cursorSize");
-    QWidget *cursorSize = bindControl(cursorSizeKey);
+    auto *cursorSize = qobject_cast<QSpinBox *>(bindControl(cursorSizeKey));
+    cursorSize->setSpecialValueText(sessionChoice);
     form->addRow(labelFor(cursorSizeKey, cursorSize), cursorSize);
     layout->addLayout(form);
     return page;

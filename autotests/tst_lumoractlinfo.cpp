@@ -85,11 +85,17 @@ private Q_SLOTS:
         sandbox->write(QStringLiteral("sysdata/icons/Both/index.theme"),
             "[Icon Theme]\nName=Both\nDirectories=16\n[16]\nSize=16\n");
         sandbox->write(QStringLiteral("sysdata/icons/Both/cursors/left_ptr"), "Xcur");
+        // Xcursor's "default" folder, whose index only names the cursor theme,
+        // has no icons either; a folder that inherits a theme of icons has them.
+        sandbox->write(
+            QStringLiteral("home/.icons/default/index.theme"), "[Icon Theme]\nName=Default\nInherits=Pointer\n");
+        sandbox->write(
+            QStringLiteral("data/icons/Alias/index.theme"), "[Icon Theme]\nName=Alias\nInherits=Alpha, hicolor\n");
         // Lumora passes over an index.theme too large to read.
         const QString huge = sandbox->write(QStringLiteral("sysdata/icons/Huge/index.theme"), "[Icon Theme]\n");
         QVERIFY2(QFile::resize(huge, 2 * 1024 * 1024), "cannot grow the index");
         const ProcessResult result = sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("icon-themes") });
-        QCOMPARE(lines(result.out), (QStringList { "Alpha", "alpha", "Both", "Zeta" }));
+        QCOMPARE(lines(result.out), (QStringList { "Alias", "Alpha", "alpha", "Both", "Zeta" }));
     }
 
     // Xcursor themes: a folder with a cursors folder, with or without an index.theme.

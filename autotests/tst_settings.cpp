@@ -115,6 +115,8 @@ private Q_SLOTS:
     void fileKinds_data();
     void fileKinds();
     void cursorAndAccent();
+    void lightDarkAndHighContrast_data();
+    void lightDarkAndHighContrast();
     void revertReturnsToTheOpenedFile();
     void unparsableFileIsNeverOverwritten();
     void externalEditShows();
@@ -153,6 +155,12 @@ void TestSettings::initTestCase()
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"><style id=\"current-color-scheme\">"
         ".ColorScheme-Text{color:#000000}</style><rect width=\"16\" height=\"16\" fill=\"currentColor\" "
         "class=\"ColorScheme-Text\"/></svg>\n"));
+    QVERIFY(QDir().mkpath(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors"))));
+    QVERIFY(writeFile(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors/left_ptr")), "Xcur"));
+    // Xcursor's "default" folder: an index of no icons that names the cursor theme.
+    QVERIFY(QDir().mkpath(sandbox()->path(QStringLiteral("home/.icons/default"))));
+    QVERIFY(writeFile(sandbox()->path(QStringLiteral("home/.icons/default/index.theme")),
+        "[Icon Theme]\nName=Default\nInherits=TestCursors\n"));
 
     QVERIFY(writeFile(configPath(), userFile));
     QJsonObject ready;
@@ -365,8 +373,6 @@ void TestSettings::fileKinds()
 // Colors page, chosen with the keyboard, written as lumoractl set writes them.
 void TestSettings::cursorAndAccent()
 {
-    QVERIFY(QDir().mkpath(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors"))));
-    QVERIFY(writeFile(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors/left_ptr")), "Xcur"));
     const QString copy = sandbox()->path(QStringLiteral("copy.json"));
     QFile::remove(copy);
     QVERIFY(writeFile(copy, userFile));
@@ -386,6 +392,8 @@ void TestSettings::cursorAndAccent()
     QVERIFY(cursorTheme && cursorSize && accent);
     QCOMPARE(cursorTheme->currentText(), QStringLiteral("As the session says"));
     QCOMPARE(accent->currentText(), QStringLiteral("The scheme's own colors"));
+    QCOMPARE(cursorSize->value(), 0);
+    QCOMPARE(cursorSize->text(), QStringLiteral("As the session says"));
 
     pages->setCurrentWidget(cursorTheme->parentWidget());
     cursorTheme->setFocus();
@@ -403,6 +411,85 @@ void TestSettings::cursorAndAccent()
     QCOMPARE(window->pendingChanges().keys(),
         (QStringList { QStringLiteral("theme.accentColor"), QStringLiteral("theme.cursorSize"),
             QStringLiteral("theme.cursorTheme") }));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
+    QCOMPARE(window->problem(), QString());
+    QCOMPARE(readAll(configPath()), readAll(copy));
+}
+
+void TestSettings::lightDarkAndHighContrast_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("before"); // written when the window opens, unless empty
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("offered");
+    // LIGHT and DARK stand for the scheme files.
+    const QStringList schemes { QString(), QStringLiteral("DARK"), QStringLiteral("LIGHT") };
+    const QStringList iconThemes { QString(), testIconTheme };
+    QTest::newRow("appearance") << "theme.appearance" << QString() << "dark"
+                                << "Dark" << QStringList { "auto", "light", "dark" };
+    QTest::newRow("light scheme") << "theme.colorSchemeLight" << QString() << "LIGHT"
+                                  << "Lumora Light" << schemes;
+    QTest::newRow("dark scheme") << "theme.colorSchemeDark" << QString() << "DARK"
+                                 << "Lumora Dark" << schemes;
+    QTest::newRow("high-contrast scheme") << "theme.colorSchemeHighContrast" << QString() << "DARK"
+                                          << "Lumora Dark" << schemes;
+    QTest::newRow("dark scheme back to the color scheme")
+        << "theme.colorSchemeDark"
+        << "DARK" << QString() << "Same as the color scheme" << schemes;
+    QTest::newRow("high-contrast scheme back to none")
+        << "theme.colorSchemeHighContrast"
+        << "DARK" << QString() << "None (the light or dark one)" << schemes;
+    QTest::newRow("light icon theme") << "theme.iconThemeLight" << QString() << testIconTheme << testIconTheme
+                                      << iconThemes;
+    QTest::newRow("dark icon theme back to the icon theme")
+        << "theme.iconThemeDark" << testIconTheme << QString() << "Same as the icon theme" << iconThemes;
+}
+
+// The scheme and icon theme of each variant chosen with the keyboard among
+// the installed ones (never a cursor theme's alias folder), written as
+// lumoractl set writes them.
+void TestSettings::lightDarkAndHighContrast()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, before);
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(QStringList, offered);
+    auto file = [this](const QString &name) {
+        return name == QLatin1String("DARK") ? darkScheme : name == QLatin1String("LIGHT") ? lightScheme : name;
+    };
+    before = file(before);
+    value = file(value);
+    std::transform(offered.begin(), offered.end(), offered.begin(), file);
+
+    const QString copy = sandbox()->path(QStringLiteral("copy.json"));
+    QFile::remove(copy);
+    QVERIFY(writeFile(copy, userFile));
+    for (const QString &path : { configPath(), copy }) {
+        if (before.isEmpty())
+            continue;
+        const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), path, key, before });
+        QVERIFY2(set.exitCode == 0, set.err.constData());
+    }
+    const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy, key, value });
+    QVERIFY2(set.exitCode == 0, set.err.constData());
+
+    auto window = openWindow();
+    auto *combo = window->findChild<QComboBox *>(key);
+    QVERIFY(combo);
+    QStringList values;
+    for (int i = 0; i < combo->count(); ++i)
+        values << combo->itemData(i).toString();
+    QCOMPARE(values, offered);
+
+    window->findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentWidget(combo->parentWidget());
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    while (combo->currentData().toString() != value && combo->currentIndex() < combo->count() - 1)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentText(), text);
+    QCOMPARE(window->pendingChanges().keys(), QStringList { key });
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
     QCOMPARE(window->problem(), QString());
     QCOMPARE(readAll(configPath()), readAll(copy));

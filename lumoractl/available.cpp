@@ -44,17 +44,54 @@ QStringList iconSearchPaths()
     return paths;
 }
 
+static bool holdsCursors(const QString &themeDir)
+{
+    return QFileInfo(themeDir + QLatin1String("/cursors")).isDir();
+}
+
+// The value of key in the [Icon Theme] group of an index.theme, if it is there.
+static std::optional<QByteArray> iconThemeEntry(const QByteArray &index, const QByteArray &key)
+{
+    bool inGroup = false;
+    for (const QByteArray &rawLine : index.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == "[Icon Theme]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inGroup && equals > 0 && line.left(equals).trimmed() == key)
+            return line.mid(equals + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
 // A theme of icons: an index, and directories of icons in it. A cursor theme
 // has an index too, often without directories; a theme that only inherits
-// others has none either, and is a theme of icons unless it holds cursors.
+// others has none either, and is a theme of icons unless it holds cursors or
+// inherits nothing but cursor themes, as the "default" folder that names the
+// session's cursor theme for Xcursor does.
 static bool isIconThemeDir(const QString &dir)
 {
     const auto index
         = Lumora::readRegularFile(dir + QLatin1String("/index.theme"), Lumora::iconThemeIndexLimit.bytes());
     if (!index || !index->contains("[Icon Theme]"))
         return false;
-    return index->startsWith("Directories=") || index->contains("\nDirectories=")
-        || !QFileInfo(dir + QLatin1String("/cursors")).isDir();
+    if (iconThemeEntry(*index, "Directories"))
+        return true;
+    if (holdsCursors(dir))
+        return false;
+    const QStringList cursors = cursorThemes();
+    bool inherits = false;
+    for (const QByteArray &entry : iconThemeEntry(*index, "Inherits").value_or(QByteArray()).split(',')) {
+        const QString theme = QString::fromUtf8(entry.trimmed());
+        if (theme.isEmpty())
+            continue;
+        if (!cursors.contains(theme))
+            return true;
+        inherits = true;
+    }
+    return !inherits;
 }
 
 std::optional<TooLargeFile> tooLargeIconThemeIndex(const QString &name)
@@ -90,8 +127,7 @@ QStringList cursorThemes()
     for (const QString &path : Lumora::distinctFolders(iconSearchPaths())) {
         const QStringList entries = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &entry : entries) {
-            if (!themes.contains(entry)
-                && QFileInfo(path + QLatin1Char('/') + entry + QLatin1String("/cursors")).isDir())
+            if (!themes.contains(entry) && holdsCursors(path + QLatin1Char('/') + entry))
                 themes << entry;
         }
     }

@@ -19,7 +19,8 @@ QString schemeName(const QString &path)
 {
     QString name;
     if (Lumoractl::Available::colorSchemeState(path) == Lumoractl::Available::ColorSchemeState::Usable)
-        name = QSettings(path, QSettings::IniFormat).value(QStringLiteral("General/Name")).toString();
+        // QSettings reads the keys of an INI file's [General] group as keys of no group.
+        name = QSettings(path, QSettings::IniFormat).value(QStringLiteral("Name")).toString();
     return name.isEmpty() ? QFileInfo(path).completeBaseName() : name;
 }
 

@@ -478,6 +478,14 @@ QWidget *SettingsWindow::createColorsPage()
     const ConfigKey &appearance = keyNamed("theme.appearance");
     QWidget *combo = bindControl(appearance);
     form->addRow(labelFor(appearance, combo), combo);
+    const QString sameScheme = tr("Same as the color scheme");
+    for (const auto &[name, emptyText] :
+        { std::pair { "theme.colorSchemeLight", sameScheme }, std::pair { "theme.colorSchemeDark", sameScheme },
+            std::pair { "theme.colorSchemeHighContrast", tr("None (the light or dark one)") } }) {
+        QComboBox *variant = bindChoicesOf(name, emptyText, list);
+        variant->setIconSize(list->iconSize());
+        form->addRow(labelFor(keyNamed(name), variant), variant);
+    }
 
     const ConfigKey &accentKey = keyNamed("theme.accentColor");
     QComboBox *accent = bindChoices(
@@ -523,6 +531,20 @@ QComboBox *SettingsWindow::bindChoices(const ConfigKey &key, const QList<std::pa
     return combo;
 }
 
+QComboBox *SettingsWindow::bindChoicesOf(const char *key, const QString &emptyText, QListWidget *list)
+{
+    QComboBox *combo = bindChoices(keyNamed(key), { { emptyText, QString() } });
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem *item = list->item(i);
+        const QString value = item->data(Qt::UserRole).toString();
+        if (value.isEmpty())
+            continue;
+        combo->addItem(item->icon(), item->text(), value);
+        combo->setItemData(combo->count() - 1, item->toolTip(), Qt::ToolTipRole);
+    }
+    return combo;
+}
+
 QWidget *SettingsWindow::listPage(QListWidget *list, QVBoxLayout **layout)
 {
     auto *page = new QWidget;
@@ -543,15 +565,21 @@ QWidget *SettingsWindow::createIconsPage()
     QWidget *page = listPage(m_iconThemes, &layout);
 
     auto *form = new QFormLayout;
+    for (const char *name : { "theme.iconThemeLight", "theme.iconThemeDark" }) {
+        QComboBox *variant = bindChoicesOf(name, tr("Same as the icon theme"), m_iconThemes);
+        form->addRow(labelFor(keyNamed(name), variant), variant);
+    }
+    const QString sessionChoice = tr("As the session says");
     const ConfigKey &cursorThemeKey = keyNamed("theme.cursorTheme");
-    QList<std::pair<QString, QString>> cursorThemes { { tr("As the session says"), QString() } };
+    QList<std::pair<QString, QString>> cursorThemes { { sessionChoice, QString() } };
     const QStringList installed = Lumoractl::Available::cursorThemes();
     for (const QString &theme : installed)
         cursorThemes.append({ theme, theme });
     QComboBox *cursorTheme = bindChoices(cursorThemeKey, cursorThemes);
     form->addRow(labelFor(cursorThemeKey, cursorTheme), cursorTheme);
     const ConfigKey &cursorSizeKey = keyNamed("theme.cursorSize");
-    QWidget *cursorSize = bindControl(cursorSizeKey);
+    auto *cursorSize = qobject_cast<QSpinBox *>(bindControl(cursorSizeKey));
+    cursorSize->setSpecialValueText(sessionChoice);
     form->addRow(labelFor(cursorSizeKey, cursorSize), cursorSize);
     layout->addLayout(form);
     return page;

@@ -67,6 +67,9 @@ private:
     // A list of (text, value) to choose the key's value from; a value the
     // file holds that is not among them is added.
     QComboBox *bindChoices(const Lumora::ConfigKey &key, const QList<std::pair<QString, QString>> &choices);
+    // A list of the values the list offers, with their texts and icons,
+    // after an item for the empty value.
+    QComboBox *bindChoicesOf(const char *key, const QString &emptyText, QListWidget *list);
     // A page of the list under its label; layout receives the page's.
     QWidget *listPage(QListWidget *list, QVBoxLayout **layout = nullptr);
     QWidget *bindControl(const Lumora::ConfigKey &key);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 /*
  * Icon themes made to break an icon loader, built in a directory of icon
  * themes (the "icons" folder of a data directory): tst_hostilethemes has real
@@ -33,6 +35,7 @@ enum class Case {
     SymlinkLoop, // icon directories and an icon file that are symbolic link loops
     Vanishing, // a plain theme, removed by the test while the application runs
     SameFolderManyPaths, // a plain theme whose data directory XDG_DATA_DIRS names by 200 paths
+    FifoIcons, // the icon's PNG and SVG files are FIFOs that no one writes to
 };
 
 struct Theme {
@@ -75,6 +78,8 @@ inline const char *caseName(Case kind)
         return "vanishing";
     case Case::SameFolderManyPaths:
         return "same-folder-200-paths";
+    case Case::FifoIcons:
+        return "fifo-icons";
     }
     return "";
 }
@@ -338,6 +343,12 @@ inline Theme build(Case kind, const QString &iconsDir)
             && plainTheme(dir, theme.name, {}, { { QStringLiteral("unknown"), blue }, { iconName, green } });
         break;
     }
+    case Case::FifoIcons:
+        // Opened as a plain file, either would wait for a writer for ever.
+        built = plainTheme(dir, theme.name, {}, { { QStringLiteral("unknown"), blue } })
+            && ::mkfifo(QFile::encodeName(dir + QStringLiteral("/scalable/") + iconName + QStringLiteral(".png")), 0600) == 0
+            && ::mkfifo(QFile::encodeName(dir + QStringLiteral("/scalable/") + iconName + QStringLiteral(".svg")), 0600) == 0;
+        break;
     }
     if (!built)
         theme.name.clear();

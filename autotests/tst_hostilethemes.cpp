@@ -138,6 +138,7 @@ private Q_SLOTS:
         QTest::newRow("symlink-loops-icon-unreachable") << Case::SymlinkLoop << unknown << unknown;
         QTest::newRow("theme-vanishes-while-drawn-from") << Case::Vanishing << Drawn::Icon << unknown;
         QTest::newRow("data-directory-named-by-200-paths") << Case::SameFolderManyPaths << Drawn::Icon << unknown;
+        QTest::newRow("fifo-icon-files-not-waited-for") << Case::FifoIcons << Drawn::Nothing << unknown;
     }
 
     // The application configured for the theme asks for the icon and for a

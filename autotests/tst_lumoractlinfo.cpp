@@ -368,6 +368,7 @@ private Q_SLOTS:
             << QStringLiteral("inflates to): %1 MiB").arg(Lumora::recoloredIconLimit.mebibytes);
         QTest::newRow("other-svg-icon")
             << QStringLiteral("icon inflates to): %1 MiB").arg(Lumora::svgIconLimit.mebibytes);
+        QTest::newRow("raster-icon") << QStringLiteral("a PNG or XPM icon: %1 MiB").arg(Lumora::rasterIconLimit.mebibytes);
     }
 
     void manualPageStatesTheLimits()

@@ -38,5 +38,7 @@ inline constexpr FileLimit recoloredIconLimit { 4 };
 // Any other SVG icon, and what such an .svgz file inflates to: the time Qt Svg
 // takes to read and draw one grows with it, seconds for tens of MiB.
 inline constexpr FileLimit svgIconLimit { 8 };
+// A PNG or XPM icon (breeze's largest is 40 KiB).
+inline constexpr FileLimit rasterIconLimit { 8 };
 
 } // namespace Lumora

@@ -4,6 +4,7 @@
 #include "filelimits.h"
 #include "regularfile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -83,7 +84,13 @@ QImage renderSvg(const QByteArray &data, const QSize &size)
 
 QImage readRaster(const QString &path, const QSize &size)
 {
-    QImageReader reader(path);
+    // Read here rather than by QImageReader, whose plain open waits for ever
+    // on a FIFO left in an icon folder.
+    std::optional<QByteArray> data = Lumora::readRegularFile(path, Lumora::rasterIconLimit.bytes());
+    if (!data)
+        return {};
+    QBuffer buffer(&*data);
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
     const QSize natural = reader.size();
     if (natural.isValid() && !natural.isEmpty())
         reader.setScaledSize(natural.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));

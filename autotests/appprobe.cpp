@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A Qt Widgets application that tells which style and theme hints it got
 // and which Lumora libraries it loaded, for the installation test.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The gallery window as a test application: it prints {"reply":"ready",...}
 // once the event loop runs and {"reply":"applied",...} each time the window
 // gets a theme-change event, both with what the application shows of its

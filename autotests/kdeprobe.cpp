@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A KDE Frameworks application in miniature: it starts as Dolphin and Kate
 // do (KIconTheme::initTheme() before the application object,
 // KStyleManager::initStyle() after it, then its main window) and reports what KDE Frameworks and Qt

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Saves a screenshot of the whole X display that $DISPLAY names, as a person
 // sees it: screengrab FILE.png
 #include <QGuiApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A small widget application for tst_style, started as a child process.
 // It uses whatever style Qt gives it (QT_STYLE_OVERRIDE, or --set-style NAME),
 // reads one command per line on stdin and answers with one line on stdout:

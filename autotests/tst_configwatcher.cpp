@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ConfigWatcher across real processes: each test starts its own session bus
 // with dbus-run-session and runs `lumoractl watch` processes on it, which
 // print one line per configChanged on stdout and the watcher's messages on

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // One desktop session from end to end: eight applications with the platform
 // theme "lumora" on one private session bus and one configuration file, which
 // the test edits the ways editors save files. It kills the application that

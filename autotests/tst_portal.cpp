@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Light and dark as the desktop says. The real xdg-desktop-portal with its
 // GTK backend runs on a private session bus with an X server of its own; the
 // preference is changed as a user changes it, with gsettings through the real

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The file dialog of a Wayland application with "xdgdesktopportal" as
 // dialog theme: the desktop portal's. The applications are lumora-probe
 // clients of a Weston of the test's own (weston-run.sh); the real

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The settings window driven as a person drives it: its real widgets, in this
 // process, under the platform theme "lumora" on a private session bus, with a
 // lumora-probe application on the same bus that must follow each Apply. What

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # weston-run.sh PROGRAM [ARGUMENTS...]
 # Runs a test program whose applications are Wayland clients of a Weston of
 # their own: Weston's headless backend with the kiosk shell on a socket in a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Time of one Style::loadColorScheme: reading the global files and the
 // scheme, parsing, and building the three color groups; and of a load whose
 // files are unchanged since the last one, which reads them and reuses the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Time of one configuration load: the parser and key table on bytes in
 // memory (Lumora::loadFromBytes), and ConfigManager::loadFromPath, which also
 // reads the file. Each is measured on the shipped example configuration and

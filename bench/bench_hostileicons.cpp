@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Time of icon requests from icon themes made to break an icon loader
 // (autotests/hostilethemes.h), through the icon loader the platform theme
 // uses, in a QGuiApplication (offscreen) with the default palette:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Themed icons at the start of an application, Lumora set against plain Qt
 // in one run, the two variants started alternately:
 //

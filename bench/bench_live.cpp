@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Running applications following the file: lumora-probe processes on a
 // private session bus, as in the end-to-end test. Prints Markdown tables.
 //

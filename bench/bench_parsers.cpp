@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Parse time against input size for the readers of files that any user or
 // package can write, at 64 KiB, 256 KiB and 1 MiB (the largest index.theme
 // and configuration file Lumora reads), each for an ordinary input and for

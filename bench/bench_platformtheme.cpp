@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The platform theme's hot functions, called the way Qt calls them: the
 // plug-in "lumora" is loaded by Qt's platform theme factory into a
 // QApplication (offscreen) with the example configuration, and the benchmarks

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Start-up cost of Lumora in a widget application: runs lumora-minimalapp
 // many times, alternately with QT_QPA_PLATFORMTHEME=lumora and with no
 // platform theme set, and prints a Markdown table of wall time, CPU time and

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Where the installed parts go. The plug-ins go into Qt's plug-in directory
 # as the Qt installation reports it, relative to the install prefix.
 set(LUMORA_INSTALL_QTPLUGINDIR "${QT6_INSTALL_PLUGINS}" CACHE STRING

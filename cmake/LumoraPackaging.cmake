@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installation of the library and the plug-ins, and the Debian package.
 
 install(TARGETS lumora-common LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # The virtual package by which Debian's Qt Core announces the exact Qt
 # version that private API users need: qt6-base-abi up to Debian 12,
 # qt6-base-private-abi since. The Debian package depends on it.

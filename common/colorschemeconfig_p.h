@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 #pragma once
 
 #include "iniconfig_p.h"

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # cmake -DINPUT=page.in -DKEYS=keys.roff -DLIMITS=filelimits.h -DOUTPUT=page -P insertkeys.cmake
 # Fills in @LUMORA_KEYS@ and, from each "inline constexpr FileLimit NAME { N };"
 # line of the header, @NAME@ with N (mebibytes).

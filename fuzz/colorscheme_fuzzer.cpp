@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Bytes -> palette, through the color scheme reader's core: the same bytes
 // read as a global file and as the scheme itself.
 #include "iniconfig_p.h"

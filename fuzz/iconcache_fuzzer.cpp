@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Bytes -> icon-theme.cache, through the cache reader; then the names a
 // theme would ask it for, and each directory name the cache lists, looked up
 // through its hash table and image lists.

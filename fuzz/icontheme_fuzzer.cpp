@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Bytes -> icon theme, through the index.theme reader's core; then the
 // directory matching of lookups at sizes and scales from 1 to the largest an
 // int holds. The parsed theme has no base directory, so no file is looked

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Bytes of a configuration file -> what lumoractl makes of them: the JSON
 // outline its messages and edits rest on, lines and columns, and the edits
 // of `lumoractl set` and `unset`.

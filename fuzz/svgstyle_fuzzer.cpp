@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Bytes of an icon file -> the SVG document it is drawn from, through the
 // icon renderer's core: inflated when gzip-compressed, bounded, with the
 // palette's style sheet injected for a normal and for a selected icon.

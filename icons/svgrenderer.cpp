@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The SVG side of the icon renderer, in a module of its own that the icon
 // renderer loads when it renders its first SVG icon. Qt Svg comes with it:
 // an application that shows no SVG icon never loads Qt Svg.

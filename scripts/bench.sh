@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Runs every benchmark and writes the figures to docs/BENCHMARKS.md.
 #   scripts/bench.sh                   the full run (about 10 minutes on 2 cores)
 #   scripts/bench.sh --all-qt          the same, then the start-up in a running session and
@@ -22,7 +24,7 @@ case ${1:-} in
     --figures) mode=figures ;;
     --wayland) mode=wayland ;;
     '') ;;
-    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '4,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac
 "$top/scripts/setup.sh"
 build=${LUMORA_BUILD_DIR:-$top/build}

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Configures and builds Lumora in ./build (or $LUMORA_BUILD_DIR).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

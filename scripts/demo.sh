@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Sets everything up, builds, and shows Lumora at work: the widget gallery
 # under the platform theme "lumora" with the sample configuration. In a
 # graphical session the gallery opens a window (edit the configuration while

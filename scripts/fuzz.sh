@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Builds the fuzz targets with clang and runs each over its corpus.
 #   scripts/fuzz.sh [SECONDS]   run each target for SECONDS (default: one pass over the corpus)
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Starts a real application under Lumora on an X11 display of its own (Xvfb)
 # with a private session bus, and takes screenshots as a person would see it:
 # with LumoraDark, then after the file is switched to LumoraLight while it
@@ -10,7 +12,7 @@
 # a Debian root: scripts/debian-root.sh sid --run scripts/look.sh OUTDIR ...
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 2 ] || { sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[ $# -ge 2 ] || { sed -n '4,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 out=$(mkdir -p "$1" && cd "$1" && pwd)
 shift
 build=${LUMORA_BUILD_DIR:-$top/build}

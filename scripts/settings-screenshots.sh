@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Pictures of every page of lumora-settings for the documentation: the window
 # under Lumora with LumoraDark on an X11 display of its own (Xvfb), with a
 # private session bus and Lumora's schemes installed as in a package.

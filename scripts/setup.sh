@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs every Debian package that building, testing and the demo need.
 # Idempotent: does nothing when everything is present.
 set -euo pipefail
@@ -30,14 +32,15 @@ packages=(
 )
 
 # What differs between Debian releases. The fuzz targets are built with the
-# host's clang (Debian 12). Since Debian 13 Qt Svg's plug-ins, which Qt's own
-# icon loader needs for SVG icons, are a package of their own; in the roots of
+# host's clang (Debian 12), and the licence headers are checked with its
+# reuse. Since Debian 13 Qt Svg's plug-ins, which Qt's own icon loader needs
+# for SVG icons, are a package of their own; in the roots of
 # newer releases that scripts/debian-root.sh makes, KDE Frameworks 6 is the
 # tests' reference for palettes and icons (never linked by Lumora itself), and
 # Dolphin and Kate are real KDE applications for them to run.
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 case $codename in
-    bookworm) packages+=(clang-14 libclang-rt-14-dev) ;;
+    bookworm) packages+=(clang-14 libclang-rt-14-dev reuse) ;;
     *) packages+=(qt6-svg-plugins libkf6colorscheme-dev libkf6iconthemes-dev libkf6config-dev
         libkf6configwidgets-dev
         dolphin kate kde-style-breeze) ;;  # real KDE applications for tst_kdeapps

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumora developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Sets everything up, builds, and runs the whole test suite.
 #   scripts/test.sh               the ordinary build, in ./build
 #   scripts/test.sh --sanitize    everything built with ASan and UBSan, in ./build-asan

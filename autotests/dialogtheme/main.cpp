@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A platform theme plug-in for the tests ("lumoratestdialogs"): it writes
 // every dialog question it is asked, and its own creation and destruction,
 // to the file named by LUMORA_TEST_DIALOG_LOG. It says yes to every dialog

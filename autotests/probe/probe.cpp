@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A Qt application that reports what it sees of its platform theme, through
 // Qt's own interfaces only. Used by the tests as a child process.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A QML application that imports Qt Quick Controls and reports the Controls
 // style in use, for the tests. Built twice: lumora-qmlprobe links only QML
 // (Qt Quick and the Controls are loaded by the import, as in most QML

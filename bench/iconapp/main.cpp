@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // An application that asks for a hundred themed icons at start, as an icon
 // heavy application does: each icon made, asked whether it exists, and drawn
 // at 22 px, either through Qt's own icon loader or through Lumora's icon

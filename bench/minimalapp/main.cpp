@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The smallest widget application: a QApplication shows one widget and quits
 // at the first turn of its event loop. The start-up benchmark runs it many
 // times, with and without a platform theme.

@@ -66,15 +66,6 @@ void put32(QByteArray &bytes, qsizetype offset, quint32 value)
     qToBigEndian<quint32>(value, bytes.data() + offset);
 }
 
-// GTK's hash of icon names, as the cache's reader computes it.
-quint32 nameHash(const QByteArray &name)
-{
-    quint32 hash = quint32(qint32(static_cast<signed char>(name.front())));
-    for (qsizetype i = 1; i < name.size(); ++i)
-        hash = (hash << 5) - hash + quint32(qint32(static_cast<signed char>(name.at(i))));
-    return hash;
-}
-
 // A version 1.0 cache laid out as GTK's tool lays it out: header, hash table,
 // then bucket by bucket each icon's record, name and image list, then the
 // directory list.
@@ -87,7 +78,7 @@ QByteArray ordinaryCache(qsizetype size)
     std::vector<std::vector<QByteArray>> chains(buckets);
     for (quint32 i = 0; i < icons; ++i) {
         const QByteArray name = "icon-" + QByteArray::number(i);
-        chains[nameHash(name) % buckets].push_back(name);
+        chains[IconCache::nameHash(name) % buckets].push_back(name);
     }
     QByteArray bytes(12 + 4 + buckets * 4, '\0');
     put16(bytes, 0, 1);

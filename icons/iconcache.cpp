@@ -14,8 +14,9 @@ namespace {
 constexpr quint32 None = 0xffffffff;
 constexpr quint32 HeaderSize = 12;
 
-// GTK's hash of icon names: its bytes taken as signed chars.
-quint32 nameHash(QByteArrayView name)
+} // namespace
+
+quint32 IconCache::nameHash(QByteArrayView name)
 {
     if (name.isEmpty())
         return 0;
@@ -24,8 +25,6 @@ quint32 nameHash(QByteArrayView name)
         hash = (hash << 5) - hash + quint32(qint32(static_cast<signed char>(name.at(i))));
     return hash;
 }
-
-} // namespace
 
 bool IconCache::read16(quint32 offset, quint16 *value) const
 {

@@ -41,6 +41,10 @@ public:
     // The directories that hold files named name (without extension).
     Images images(QByteArrayView name) const;
 
+    // GTK's hash of an icon name, which picks its bucket: its bytes taken as
+    // signed chars.
+    static quint32 nameHash(QByteArrayView name);
+
 private:
     bool read16(quint32 offset, quint16 *value) const;
     bool read32(quint32 offset, quint32 *value) const;

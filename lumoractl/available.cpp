@@ -72,9 +72,9 @@ static std::optional<QByteArray> iconThemeEntry(const QByteArray &index, const Q
 // A theme of icons: an index, and directories of icons in it. A cursor theme
 // has an index too, often without directories; a theme that only inherits
 // others has none either, and is a theme of icons unless it holds cursors or
-// inherits nothing but cursor themes, as the "default" folder that names the
-// session's cursor theme for Xcursor does.
-static bool isIconThemeDir(const QString &dir)
+// inherits nothing but cursor themes (of cursorThemes), as the "default"
+// folder that names the session's cursor theme for Xcursor does.
+static bool isIconThemeDir(const QString &dir, const QStringList &cursorThemes)
 {
     const auto index
         = Lumora::readRegularFile(dir + QLatin1String("/index.theme"), Lumora::iconThemeIndexLimit.bytes());
@@ -84,13 +84,12 @@ static bool isIconThemeDir(const QString &dir)
         return true;
     if (holdsCursors(dir))
         return false;
-    const QStringList cursors = cursorThemes();
     bool inherits = false;
     for (const QByteArray &entry : iconThemeEntry(*index, "Inherits").value_or(QByteArray()).split(',')) {
         const QString theme = QString::fromUtf8(entry.trimmed());
         if (theme.isEmpty())
             continue;
-        if (!cursors.contains(theme))
+        if (!cursorThemes.contains(theme))
             return true;
         inherits = true;
     }
@@ -112,11 +111,12 @@ std::optional<TooLargeFile> tooLargeIconThemeIndex(const QString &name)
 
 QStringList iconThemes()
 {
+    const QStringList cursors = cursorThemes();
     QStringList themes;
     for (const QString &path : Lumora::distinctFolders(iconSearchPaths())) {
         const QStringList entries = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &entry : entries) {
-            if (!themes.contains(entry) && isIconThemeDir(path + QLatin1Char('/') + entry))
+            if (!themes.contains(entry) && isIconThemeDir(path + QLatin1Char('/') + entry, cursors))
                 themes << entry;
         }
     }

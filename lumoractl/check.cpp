@@ -47,6 +47,14 @@ QString unreadableReason(const QString &path, int error)
     return QString::fromLocal8Bit(std::strerror(error ? error : EACCES)).toLower();
 }
 
+// Whether nothing at all is at path, not even a dangling link: the one case
+// in which Lumora passing over a LUMORA_CONFIG is no mistake of the user's.
+bool nothingAt(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
+}
+
 int printUsage()
 {
     out() << "Usage: lumoractl check [--quiet] [FILE]\n\n"
@@ -93,11 +101,11 @@ int check(const QStringList &arguments)
         path = findConfigFile();
         const QString named = qEnvironmentVariable("LUMORA_CONFIG");
         if (qEnvironmentVariableIsSet("LUMORA_CONFIG") && path != named) {
-            const QString reason = unreadableReason(named, 0);
-            namedFileUnreadable = reason != QLatin1String("no such file");
+            namedFileUnreadable = !nothingAt(named);
             err() << "lumoractl: " << (namedFileUnreadable ? "error" : "warning") << ": LUMORA_CONFIG names "
-                  << quoted(named) << (namedFileUnreadable ? QStringLiteral(", which cannot be read: ") + reason
-                                                           : QStringLiteral(", which does not exist"))
+                  << quoted(named)
+                  << (namedFileUnreadable ? QStringLiteral(", which cannot be read: ") + unreadableReason(named, 0)
+                                          : QStringLiteral(", which does not exist"))
                   << "; it is skipped" << Qt::endl;
         }
         if (path.isEmpty()) {

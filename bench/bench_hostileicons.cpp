@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Time of icon requests from icon themes made to break an icon loader
-// (autotests/hostilethemes.h), through the icon loader the platform theme
+// (autotests/support/hostilethemes.h), through the icon loader the platform theme
 // uses, in a QGuiApplication (offscreen) with the default palette:
 //
 //   load/CASE      taking up the configured theme: its index and those of the
@@ -24,7 +24,7 @@
 //
 // All themes are built once, in a temporary directory, before the runs.
 
-#include "hostilethemes.h"
+#include "support/hostilethemes.h"
 #include "iconloader.h"
 
 #include <QFile>

@@ -15,8 +15,8 @@
 // D-Bus" carries the time in its message pattern; dbus-monitor reports when
 // the bus dropped the name.
 
-#include "ownportal.h"
-#include "themetesthelpers.h"
+#include "support/ownportal.h"
+#include "support/themetesthelpers.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -341,16 +341,16 @@ startup_xcb() {
     echo
 } >>"$report"
 
-# Weston of its own for the command: autotests/weston-run.sh.
+# Weston of its own for the command: autotests/support/weston-run.sh.
 on_weston() {
-    sh "$top/autotests/weston-run.sh" env QT_QPA_PLATFORM=wayland "$@"
+    sh "$top/autotests/support/weston-run.sh" env QT_QPA_PLATFORM=wayland "$@"
 }
 
 startup_wayland() {
     echo "### On Wayland (Weston, Qt's wayland platform), another application owning the watch"
     echo
     echo "The platform of a Sway or Hyprland session: Weston's headless backend with its"
-    echo "kiosk shell (\`autotests/weston-run.sh\`, a Weston of the run's own); each"
+    echo "kiosk shell (\`autotests/support/weston-run.sh\`, a Weston of the run's own); each"
     echo "application connects, maps its window, and quits. No callgrind here: the"
     echo "instructions of the platform theme are those of the runs above."
     echo
@@ -398,7 +398,7 @@ portal_to_applied() {
 edit_to_applied_wayland() {
     echo "### On Wayland"
     echo
-    echo "The same with every \`lumora-probe\` a client of one Weston (\`autotests/weston-run.sh\`),"
+    echo "The same with every \`lumora-probe\` a client of one Weston (\`autotests/support/weston-run.sh\`),"
     echo "its window mapped; the latency ends at the theme-change event the theme posts, as"
     echo "above (Qt's own one for the mapped window is not counted)."
     echo
@@ -431,7 +431,7 @@ take_over() {
 hostile_icons() {
     echo "## 5. Icon requests from hostile icon themes"
     echo
-    echo "The icon themes of \`tst_hostilethemes\` (\`autotests/hostilethemes.h\`), and the"
+    echo "The icon themes of \`tst_hostilethemes\` (\`autotests/support/hostilethemes.h\`), and the"
     echo "installed breeze for comparison, through the icon loader (\`bench_hostileicons\`):"
     echo "\`load\` takes up the theme and those it inherits, \`icon\` is the first request for"
     echo "its icon at 22 px after that, \`missing\` the first request for a name no theme has"

@@ -1,0 +1,538 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// One desktop session from end to end: eight applications with the platform
+// theme "lumora" on one private session bus and one configuration file, which
+// the test edits the ways editors save files. It kills the application that
+// watches the file, and starts one more after the take-over.
+//
+// The applications are lumora-probe processes (QApplication, offscreen). With
+// --report-applied each prints one "applied" line per settings pass that
+// reaches its window, with what it then shows; the watcher's messages come on
+// stderr. The test functions run in order, on the same running session.
+
+#include "configmanager.h"
+#include "support/messagecapture.h"
+#include "support/themetesthelpers.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QSaveFile>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+constexpr int applicationCount = 8;
+// Generous: the machine may be busy building.
+constexpr int startTimeout = 90000;
+constexpr int changeTimeout = 30000;
+// Longer than the 250 ms debounce: no second pass may come within it.
+constexpr int quietPeriod = 1500;
+
+const QString busName = QStringLiteral("org.lumora.ConfigWatcher");
+const QString prefix = QStringLiteral("lumora.configwatcher: ");
+const QString registered = prefix + QStringLiteral("Registered config watcher on D-Bus");
+const QString connected = prefix + QStringLiteral("Connected to existing config watcher instance");
+const QString takeOver = prefix + QStringLiteral("Config watcher instance unregistered, attempting to take over");
+const QString changed = prefix + QStringLiteral("Config file changed, notifying listeners");
+
+int expectedWeight(int configured)
+{
+    return configured == -1 ? int(QFont::Normal) : configured;
+}
+
+} // namespace
+
+#define COMPARE_LOG(app, log)                                                                                          \
+    do {                                                                                                               \
+        const QString mismatch = logMismatch(app, log);                                                                \
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                                            \
+    } while (false)
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Save { InPlace, RenameOver, SymlinkSwap, ThreeQuickSaves, SchemeFileRewritten };
+    Q_ENUM(Save)
+
+    static void initMain() { useEmptyConfigDirectories(); }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void oneOwnerEveryOtherFollows();
+    void edits_data();
+    void edits();
+    void ownerKilledOneTakesOver();
+    void newApplicationFollows();
+    void everyApplicationExitsCleanly();
+
+private:
+    struct App {
+        std::unique_ptr<ChildApp> child;
+        qint64 pid = 0;
+        bool alive = true;
+        bool ready = false;
+        QList<QJsonObject> applied;
+        // The stderr lines it must have written by the end.
+        QStringList expectedLog;
+        QString name() const { return QStringLiteral("application %1").arg(pid); }
+    };
+
+    void startApplication();
+    void readReports(App &app);
+    bool waitUntilReady(QString *failure);
+    QString owner() const;
+    App *appWithPid(qint64 pid);
+    QList<App *> aliveApps();
+    bool save(Save how, const QVariantMap &changes);
+    void writeScheme(const QString &path, const QByteArray &text);
+    QString watchLines() const;
+    // Waits for one more "applied" report from every running application,
+    // then checks that no further one comes and that each shows the settings
+    // now in the file. Empty on success, else what went wrong.
+    QString checkEveryAppAppliedOnce(const QList<int> &before);
+    QString compareWithConfiguration(const QJsonObject &report);
+    void expectOwnerLog(App &owner);
+    // Whole lines, in order: the watcher's messages and nothing else.
+    // Empty when the application's stderr holds exactly the expected lines.
+    static QString logMismatch(App &app, const QStringList &log)
+    {
+        if (log == app.expectedLog)
+            return QString();
+        return app.name() + QStringLiteral(" wrote on stderr:\n  ") + log.join(QStringLiteral("\n  "))
+            + QStringLiteral("\nexpected:\n  ") + app.expectedLog.join(QStringLiteral("\n  "));
+    }
+
+    std::unique_ptr<TestSandbox> sandbox;
+    std::vector<std::unique_ptr<App>> apps;
+    QVariantMap config;
+    QString darkScheme;
+    QString lightScheme;
+    int links = 0;
+    QDBusConnection bus { QString() };
+};
+
+void TestEndToEnd::startApplication()
+{
+    QProcessEnvironment environment = sandbox->environment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.configwatcher.info=true"));
+    environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+    auto app = std::make_unique<App>();
+    app->child
+        = std::make_unique<ChildApp>(probeProgram(), QStringList { QStringLiteral("--report-applied") }, environment);
+    app->pid = app->child->process.processId();
+    apps.push_back(std::move(app));
+}
+
+void TestEndToEnd::readReports(App &app)
+{
+    QProcess &process = app.child->process;
+    while (process.canReadLine()) {
+        const QJsonObject line = QJsonDocument::fromJson(process.readLine()).object();
+        const QString reply = line.value(QStringLiteral("reply")).toString();
+        if (reply == QLatin1String("applied"))
+            app.applied.append(line);
+        else if (reply == QLatin1String("ready"))
+            app.ready = true;
+    }
+}
+
+bool TestEndToEnd::waitUntilReady(QString *failure)
+{
+    // Ready, and the start-up pass has reached the window.
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            return std::all_of(apps.begin(), apps.end(), [&](const auto &app) {
+                readReports(*app);
+                return !app->alive || (app->ready && !app->applied.isEmpty());
+            });
+        },
+        startTimeout);
+    if (!ready) {
+        for (const auto &app : apps) {
+            if (app->alive && (!app->ready || app->applied.isEmpty()))
+                *failure = app->name() + QStringLiteral(" did not start; stderr: ")
+                    + app->child->errorLinesSoFar().join(QLatin1Char('|'));
+        }
+    }
+    return ready;
+}
+
+QList<TestEndToEnd::App *> TestEndToEnd::aliveApps()
+{
+    QList<App *> alive;
+    for (const auto &app : apps) {
+        if (app->alive)
+            alive.append(app.get());
+    }
+    return alive;
+}
+
+TestEndToEnd::App *TestEndToEnd::appWithPid(qint64 pid)
+{
+    for (const auto &app : apps) {
+        if (app->pid == pid)
+            return app.get();
+    }
+    return nullptr;
+}
+
+// The process that holds the bus name, as the bus reports it.
+QString TestEndToEnd::owner() const
+{
+    const QDBusReply<uint> pid = bus.interface()->servicePid(busName);
+    return pid.isValid() ? QString::number(pid.value()) : QString();
+}
+
+void TestEndToEnd::writeScheme(const QString &path, const QByteArray &text)
+{
+    if (!writeFile(path, text))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// What the owner writes each time it sets up its file watch.
+QString TestEndToEnd::watchLines() const
+{
+    const QString scheme = config.value(QStringLiteral("theme.colorScheme")).toString();
+    return prefix + QStringLiteral("Watching config file: \"%1\" (inotify: true )").arg(sandbox->configPath())
+        + QLatin1Char('\n') + prefix + QStringLiteral("Watching color scheme file: \"%1\"").arg(scheme);
+}
+
+void TestEndToEnd::expectOwnerLog(App &owner)
+{
+    owner.expectedLog.append(changed);
+    owner.expectedLog.append(watchLines().split(QLatin1Char('\n')));
+}
+
+void TestEndToEnd::initTestCase()
+{
+    QVERIFY2(QFile::exists(probeProgram()), "lumora-probe must be built before this test");
+    sandbox = std::make_unique<TestSandbox>();
+    QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
+    bus = QDBusConnection::connectToBus(sandbox->bus.address, QStringLiteral("tst_endtoend"));
+    QVERIFY2(bus.isConnected(), "the test must reach the private session bus");
+
+    // Everything the edits create later lives outside the configuration's
+    // directory, except the files the edits themselves put there.
+    QVERIFY(QDir().mkpath(sandbox->path(QStringLiteral("schemes"))));
+    QVERIFY(QDir().mkpath(sandbox->path(QStringLiteral("dotfiles"))));
+    darkScheme = sandbox->path(QStringLiteral("schemes/Dark.colors"));
+    lightScheme = sandbox->path(QStringLiteral("schemes/Light.colors"));
+    writeScheme(darkScheme, schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+    writeScheme(lightScheme, schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+
+    config = QVariantMap {
+        { QStringLiteral("theme.colorScheme"), darkScheme },
+        { QStringLiteral("theme.style"), QStringLiteral("Fusion") },
+        { QStringLiteral("theme.font.family"), QStringLiteral("DejaVu Sans") },
+        { QStringLiteral("theme.font.size"), 11 },
+        { QStringLiteral("theme.fontFixed.family"), QStringLiteral("DejaVu Sans Mono") },
+        { QStringLiteral("theme.fontFixed.size"), 10 },
+    };
+    QVERIFY(sandbox->writeConfig(config));
+
+    // All at once, as a session starts its applications: they race for the name.
+    for (int i = 0; i < applicationCount; ++i)
+        startApplication();
+    QString failure;
+    QVERIFY2(waitUntilReady(&failure), qPrintable(failure));
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    apps.clear();
+    bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("tst_endtoend"));
+    sandbox.reset();
+}
+
+void TestEndToEnd::oneOwnerEveryOtherFollows()
+{
+    const QString ownerPid = owner();
+    App *ownerApp = appWithPid(ownerPid.toLongLong());
+    QVERIFY2(
+        ownerApp, qPrintable(QStringLiteral("the bus name must be held by one of the applications, not ") + ownerPid));
+
+    for (const auto &app : apps) {
+        app->expectedLog = app.get() == ownerApp ? watchLines().split(QLatin1Char('\n')) + QStringList { registered }
+                                                 : QStringList { connected };
+        COMPARE_LOG(*app, app->child->errorLinesSoFar());
+    }
+
+    // The start-up pass reaches each application once.
+    QVERIFY2(!QTest::qWaitFor(
+                 [&] {
+                     return std::any_of(apps.begin(), apps.end(), [&](const auto &app) {
+                         readReports(*app);
+                         return app->applied.size() > 1;
+                     });
+                 },
+                 quietPeriod),
+        "each application must make one settings pass at start-up");
+    for (const auto &app : apps) {
+        const QString mismatch = compareWithConfiguration(app->applied.constLast());
+        QVERIFY2(mismatch.isEmpty(), qPrintable(app->name() + QStringLiteral(" at start-up: ") + mismatch));
+    }
+}
+
+bool TestEndToEnd::save(Save how, const QVariantMap &changes)
+{
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        config.insert(it.key(), it.value());
+    const QByteArray content = QJsonDocument(configObject(config)).toJson();
+    const QString path = sandbox->configPath();
+
+    switch (how) {
+    case Save::InPlace:
+        return writeFile(path, content);
+    case Save::RenameOver: {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    }
+    case Save::SymlinkSwap: {
+        // A dotfile manager: the configuration becomes a link to a new file.
+        const QString target = sandbox->path(QStringLiteral("dotfiles/config-%1.json").arg(++links));
+        const QString link = sandbox->path(QStringLiteral(".config.json.new"));
+        return writeFile(target, content) && QFile::link(target, link)
+            && std::rename(QFile::encodeName(link).constData(), QFile::encodeName(path).constData()) == 0;
+    }
+    case Save::ThreeQuickSaves: {
+        // The first two saves hold values that never show.
+        QVariantMap draft = config;
+        for (int step = 0; step < 3; ++step) {
+            if (step > 0)
+                QTest::qWait(60); // spaces the saves, as a person saving again would
+            draft.insert(QStringLiteral("misc.cursorFlashTime"), 101 + step);
+            const QByteArray text = QJsonDocument(configObject(step == 2 ? config : draft)).toJson();
+            if (!writeFile(path, text))
+                return false;
+        }
+        return true;
+    }
+    case Save::SchemeFileRewritten:
+        return writeFile(config.value(QStringLiteral("theme.colorScheme")).toString(),
+            schemeText("100,110,120", "0,0,0", "250,250,250", "200,10,10"));
+    }
+    return false;
+}
+
+QString TestEndToEnd::compareWithConfiguration(const QJsonObject &report)
+{
+    ConfigManager record;
+    record.loadFromPath(sandbox->configPath());
+    const auto font = [](const QString &family, int size, int weight) {
+        return QJsonObject { { QStringLiteral("family"), family }, { QStringLiteral("pointSize"), size },
+            { QStringLiteral("weight"), expectedWeight(weight) }, { QStringLiteral("italic"), false } };
+    };
+    const QList<std::pair<QString, QJsonValue>> expected {
+        { QStringLiteral("font"), font(record.fontFamily, record.fontSize, record.fontWeight) },
+        { QStringLiteral("fixedFont"), font(record.fontFixedFamily, record.fontFixedSize, record.fontFixedWeight) },
+        { QStringLiteral("palette"), referencePalette(record.colorScheme) },
+        { QStringLiteral("property.value"), record.colorScheme },
+        { QStringLiteral("style.name"), QStringLiteral("lumora") },
+        { QStringLiteral("style.baseClass"),
+            record.style == QLatin1String("Windows") ? QStringLiteral("QWindowsStyle")
+                                                     : QStringLiteral("QFusionStyle") },
+        { QStringLiteral("style.singleClick"), record.singleClickActivate },
+        { QStringLiteral("attribute"), !record.menusHaveIcons },
+        { QStringLiteral("styleHints.cursorFlashTime"), record.cursorFlashTime },
+        { QStringLiteral("styleHints.mouseDoubleClickInterval"), record.mouseDoubleClickInterval },
+        { QStringLiteral("styleHints.wheelScrollLines"), record.wheelScrollLines },
+        // "As the style likes" is Qt's own answer, icons only.
+        { QStringLiteral("hints.11"),
+            Report::variantText(record.toolButtonStyle == Qt::ToolButtonFollowStyle ? int(Qt::ToolButtonIconOnly)
+                                                                                     : record.toolButtonStyle) },
+        { QStringLiteral("hints.19"), Report::variantText(record.dialogButtonBoxLayout) },
+        { QStringLiteral("hints.22"), Report::variantText(record.keyboardScheme) },
+        { QStringLiteral("hints.23"), Report::variantText(record.uiEffects) },
+        { QStringLiteral("hints.34"), Report::variantText(record.shortcutsForContextMenus) },
+        { QStringLiteral("hints.49"), Report::variantText(record.menusHaveIcons) },
+    };
+    for (const auto &[path, value] : expected) {
+        QJsonValue shown = at(report, path);
+        // The application's palette holds every role; the scheme's only those it sets.
+        if (path == QLatin1String("palette")) {
+            QJsonObject setRoles;
+            for (const QString &role : value.toObject().keys())
+                setRoles.insert(role, shown.toObject().value(role));
+            shown = setRoles;
+        }
+        if (shown != value) {
+            return QStringLiteral("%1 is %2, the file says %3")
+                .arg(path, QString::fromUtf8(QJsonDocument(QJsonArray { shown }).toJson(QJsonDocument::Compact)),
+                    QString::fromUtf8(QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact)));
+        }
+    }
+    return QString();
+}
+
+QString TestEndToEnd::checkEveryAppAppliedOnce(const QList<int> &before)
+{
+    const QList<App *> alive = aliveApps();
+    const auto reached = [&](qsizetype extra) {
+        return [&, extra] {
+            bool all = true;
+            bool any = false;
+            for (qsizetype i = 0; i < alive.size(); ++i) {
+                readReports(*alive[i]);
+                all = all && alive[i]->applied.size() >= before[i] + extra;
+                any = any || alive[i]->applied.size() >= before[i] + extra;
+            }
+            return extra == 1 ? all : any;
+        };
+    };
+    if (!QTest::qWaitFor(reached(1), changeTimeout)) {
+        QStringList missing;
+        for (qsizetype i = 0; i < alive.size(); ++i) {
+            if (alive[i]->applied.size() < before[i] + 1)
+                missing << alive[i]->name();
+        }
+        return QStringLiteral("the edit did not reach ") + missing.join(QStringLiteral(", "));
+    }
+    if (QTest::qWaitFor(reached(2), quietPeriod)) {
+        for (qsizetype i = 0; i < alive.size(); ++i) {
+            if (alive[i]->applied.size() > before[i] + 1)
+                return alive[i]->name() + QStringLiteral(" applied one edit more than once");
+        }
+    }
+    for (App *app : alive) {
+        const QString mismatch = compareWithConfiguration(app->applied.constLast());
+        if (!mismatch.isEmpty())
+            return app->name() + QStringLiteral(": ") + mismatch;
+    }
+    return QString();
+}
+
+void TestEndToEnd::edits_data()
+{
+    QTest::addColumn<Save>("how");
+    QTest::addColumn<QVariantMap>("changes");
+
+    QTest::newRow("fonts-written-in-place")
+        << Save::InPlace
+        << QVariantMap { { QStringLiteral("theme.font.family"), QStringLiteral("DejaVu Serif") },
+               { QStringLiteral("theme.font.size"), 14 }, { QStringLiteral("theme.font.weight"), 700 },
+               { QStringLiteral("theme.fontFixed.size"), 13 } };
+    QTest::newRow("color-scheme-renamed-over")
+        << Save::RenameOver << QVariantMap { { QStringLiteral("theme.colorScheme"), QStringLiteral("@light") } };
+    QTest::newRow("style-by-symlink-swap")
+        << Save::SymlinkSwap << QVariantMap { { QStringLiteral("theme.style"), QStringLiteral("Windows") } };
+    QTest::newRow("hints-three-saves-one-burst")
+        << Save::ThreeQuickSaves
+        << QVariantMap { { QStringLiteral("misc.cursorFlashTime"), 700 },
+               { QStringLiteral("misc.mouseDoubleClickInterval"), 321 }, { QStringLiteral("misc.wheelScrollLines"), 7 },
+               { QStringLiteral("misc.menusHaveIcons"), false }, { QStringLiteral("misc.singleClickActivate"), false },
+               { QStringLiteral("misc.toolButtonStyle"), 2 }, { QStringLiteral("misc.keyboardScheme"), 4 },
+               { QStringLiteral("misc.uiEffects"), 3 }, { QStringLiteral("misc.dialogButtonBoxLayout"), 1 },
+               { QStringLiteral("misc.shortcutsForContextMenus"), false } };
+    QTest::newRow("scheme-file-rewritten") << Save::SchemeFileRewritten << QVariantMap();
+}
+
+void TestEndToEnd::edits()
+{
+    QFETCH(Save, how);
+    QFETCH(QVariantMap, changes);
+    if (changes.value(QStringLiteral("theme.colorScheme")) == QLatin1String("@light"))
+        changes.insert(QStringLiteral("theme.colorScheme"), lightScheme);
+
+    QList<int> before;
+    for (App *app : aliveApps())
+        before.append(int(app->applied.size()));
+    QVERIFY2(save(how, changes), "the edit must be saved");
+    const QString failure = checkEveryAppAppliedOnce(before);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    App *ownerApp = appWithPid(owner().toLongLong());
+    QVERIFY2(ownerApp, "an application must still hold the bus name");
+    expectOwnerLog(*ownerApp);
+    for (App *app : aliveApps())
+        COMPARE_LOG(*app, app->child->errorLinesSoFar());
+}
+
+void TestEndToEnd::ownerKilledOneTakesOver()
+{
+    App *killed = appWithPid(owner().toLongLong());
+    QVERIFY2(killed, "an application must hold the bus name");
+    COMPARE_LOG(*killed, killed->child->errorLinesSoFar());
+    ::kill(pid_t(killed->pid), SIGKILL);
+    QVERIFY2(killed->child->process.waitForFinished(startTimeout), "the owner must die of SIGKILL");
+    killed->alive = false;
+
+    // Every survivor tries; the bus gives the name to one, the others follow it.
+    const QList<App *> survivors = aliveApps();
+    const auto roleChosen = [](App *app) {
+        const QStringList log = app->child->errorLinesSoFar();
+        return log.count(takeOver) == 1 && log.count(registered) + log.count(connected) == 2;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return std::all_of(survivors.begin(), survivors.end(), roleChosen); }, startTimeout),
+        "every survivor must notice the owner's end and choose its role again");
+    const QString newOwnerPid = owner();
+    App *newOwner = appWithPid(newOwnerPid.toLongLong());
+    QVERIFY2(newOwner && newOwner != killed,
+        qPrintable(QStringLiteral("a survivor must hold the bus name, not ") + newOwnerPid));
+    for (App *app : survivors) {
+        app->expectedLog.append(takeOver);
+        if (app == newOwner)
+            app->expectedLog.append(watchLines().split(QLatin1Char('\n')) + QStringList { registered });
+        else
+            app->expectedLog.append(connected);
+        COMPARE_LOG(*app, app->child->errorLinesSoFar());
+    }
+
+    QList<int> before;
+    for (App *app : survivors)
+        before.append(int(app->applied.size()));
+    QVERIFY2(save(Save::InPlace, { { QStringLiteral("theme.font.size"), 16 } }), "the edit must be saved");
+    const QString failure = checkEveryAppAppliedOnce(before);
+    QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("after the take-over: ") + failure));
+    expectOwnerLog(*newOwner);
+    for (App *app : survivors)
+        COMPARE_LOG(*app, app->child->errorLinesSoFar());
+}
+
+void TestEndToEnd::newApplicationFollows()
+{
+    startApplication();
+    App *late = apps.back().get();
+    QString startFailure;
+    QVERIFY2(waitUntilReady(&startFailure), qPrintable(startFailure));
+    late->expectedLog = { connected };
+    COMPARE_LOG(*late, late->child->errorLinesSoFar());
+    QCOMPARE(compareWithConfiguration(late->applied.constLast()), QString());
+
+    QList<int> before;
+    for (App *app : aliveApps())
+        before.append(int(app->applied.size()));
+    QVERIFY2(save(Save::SymlinkSwap,
+                 { { QStringLiteral("theme.colorScheme"), darkScheme }, { QStringLiteral("theme.font.size"), 12 },
+                     { QStringLiteral("theme.style"), QStringLiteral("Fusion") } }),
+        "the edit must be saved");
+    const QString failure = checkEveryAppAppliedOnce(before);
+    QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("after a late start: ") + failure));
+    QCOMPARE(late->applied.size(), 2);
+    expectOwnerLog(*appWithPid(owner().toLongLong()));
+}
+
+// The owner last: while it lives no follower has a reason to take over.
+void TestEndToEnd::everyApplicationExitsCleanly()
+{
+    QList<App *> alive = aliveApps();
+    App *ownerApp = appWithPid(owner().toLongLong());
+    QVERIFY2(alive.removeOne(ownerApp), "a running application must hold the bus name");
+    alive.append(ownerApp);
+    for (App *app : alive) {
+        QVERIFY2(app->child->finish(),
+            qPrintable(app->name() + QStringLiteral(" did not exit cleanly: ") + app->child->exitDescription()));
+        COMPARE_LOG(*app, app->child->errorLines);
+        app->alive = false;
+    }
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,731 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The settings window driven as a person drives it: its real widgets, in this
+// process, under the platform theme "lumora" on a private session bus, with a
+// lumora-probe application on the same bus that must follow each Apply. What
+// Apply writes is compared with what the real lumoractl set writes to a copy.
+
+#include "support/childapp.h"
+#include "settingswindow.h"
+#include "support/themetesthelpers.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
+
+#include <memory>
+
+namespace {
+
+// Files as a person has them: tabs, an unknown key, keys in their own order.
+const QByteArray userFile = "{\n"
+                            "\t\"misc\": { \"wheelScrollLines\": 5 },\n"
+                            "\t\"x-notes\": [1, 2],\n"
+                            "\t\"theme\": {\n"
+                            "\t\t\"style\": \"Fusion\",\n"
+                            "\t\t\"font\": { \"family\": \"DejaVu Sans\", \"size\": 10 }\n"
+                            "\t}\n"
+                            "}\n";
+
+const QString testIconTheme = QStringLiteral("testicons");
+constexpr int followTimeout = 20000;
+
+TestSandbox *sandbox()
+{
+    static TestSandbox instance;
+    return &instance;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runLumoractl(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(sandbox()->environment());
+    process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), arguments);
+    process.waitForFinished(60000);
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+        process.readAllStandardError() };
+}
+
+QListWidgetItem *itemWithValue(QListWidget *list, const QString &value)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(Qt::UserRole).toString() == value)
+            return list->item(i);
+    }
+    return nullptr;
+}
+
+QChar mnemonic(const QString &text)
+{
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Choice { Scheme, IconTheme, Style, Font, Hint };
+    Q_ENUM(Choice)
+    enum class FileKind { Plain, ReadOnly, SymbolicLink };
+    Q_ENUM(FileKind)
+
+    // The application of this test runs under Lumora, on the sandbox's bus,
+    // with its configuration file.
+    static void initMain()
+    {
+        const QProcessEnvironment environment = sandbox()->environment();
+        for (const QString &name : environment.keys())
+            qputenv(name.toLocal8Bit().constData(), environment.value(name).toLocal8Bit());
+        // There from the start, so that the platform theme watches it.
+        writeFile(sandbox()->configPath(), userFile);
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void applyWritesAsLumoractlAndApplicationsFollow_data();
+    void applyWritesAsLumoractlAndApplicationsFollow();
+    void fileKinds_data();
+    void fileKinds();
+    void cursorAndAccent();
+    void lightDarkAndHighContrast_data();
+    void lightDarkAndHighContrast();
+    void revertReturnsToTheOpenedFile();
+    void unparsableFileIsNeverOverwritten();
+    void externalEditShows();
+    void previewFollowsTheListCursor();
+    void everyControlHasAnAccessibleName();
+    void mnemonicsReachEveryLabelledControl();
+    void tabReachesEveryControlInOrder();
+
+private:
+    std::unique_ptr<SettingsWindow> openWindow();
+    bool probeShows(const std::function<bool(const QJsonObject &)> &shows);
+    QString configPath() const { return sandbox()->configPath(); }
+
+    std::unique_ptr<ChildApp> probe;
+    QString lightScheme;
+    QString darkScheme;
+};
+
+void TestSettings::initTestCase()
+{
+    QVERIFY(sandbox()->isValid());
+    QCOMPARE(QGuiApplicationPrivate::platformTheme() != nullptr, true);
+    const QDir schemes(sandbox()->path(QStringLiteral("data-home/color-schemes")));
+    QVERIFY(QDir().mkpath(schemes.path()));
+    lightScheme = schemes.filePath(QStringLiteral("LumoraLight.colors"));
+    darkScheme = schemes.filePath(QStringLiteral("LumoraDark.colors"));
+    QVERIFY(QFile::copy(QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraLight.colors"), lightScheme));
+    QVERIFY(QFile::copy(QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraDark.colors"), darkScheme));
+
+    const QString theme = sandbox()->path(QStringLiteral("data-home/icons/") + testIconTheme);
+    QVERIFY(QDir().mkpath(theme + QLatin1String("/scalable")));
+    QVERIFY(writeFile(theme + QLatin1String("/index.theme"),
+        "[Icon Theme]\nName=Test\nFollowsColorScheme=true\nDirectories=scalable\n\n"
+        "[scalable]\nSize=16\nMinSize=8\nMaxSize=64\nType=Scalable\n"));
+    QVERIFY(writeFile(theme + QLatin1String("/scalable/folder.svg"),
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"><style id=\"current-color-scheme\">"
+        ".ColorScheme-Text{color:#000000}</style><rect width=\"16\" height=\"16\" fill=\"currentColor\" "
+        "class=\"ColorScheme-Text\"/></svg>\n"));
+    QVERIFY(QDir().mkpath(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors"))));
+    QVERIFY(writeFile(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors/left_ptr")), "Xcur"));
+    // Xcursor's "default" folder: an index of no icons that names the cursor theme.
+    QVERIFY(QDir().mkpath(sandbox()->path(QStringLiteral("home/.icons/default"))));
+    QVERIFY(writeFile(sandbox()->path(QStringLiteral("home/.icons/default/index.theme")),
+        "[Icon Theme]\nName=Default\nInherits=TestCursors\n"));
+
+    QVERIFY(writeFile(configPath(), userFile));
+    QJsonObject ready;
+    probe = startProbe(sandbox()->environment(), {}, &ready);
+    QCOMPARE(ready.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
+}
+
+void TestSettings::init()
+{
+    QFile::setPermissions(configPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(configPath());
+    QVERIFY(writeFile(configPath(), userFile));
+}
+
+void TestSettings::cleanup()
+{
+    // The watcher's quiet period: a later test's window must not take this
+    // test's last write for an edit of its own file.
+    QTest::qWait(400);
+}
+
+void TestSettings::cleanupTestCase()
+{
+    if (probe)
+        FINISH_CLEANLY(*probe, {});
+}
+
+std::unique_ptr<SettingsWindow> TestSettings::openWindow()
+{
+    auto window = std::make_unique<SettingsWindow>(configPath());
+    window->resize(900, 640);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("the settings window did not become active");
+    return window;
+}
+
+// Asks the probe for its state until shows() holds for it.
+bool TestSettings::probeShows(const std::function<bool(const QJsonObject &)> &shows)
+{
+    return QTest::qWaitFor([&] { return shows(probe->request("state")); }, followTimeout);
+}
+
+void TestSettings::applyWritesAsLumoractlAndApplicationsFollow_data()
+{
+    QTest::addColumn<Choice>("choice");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("color scheme") << Choice::Scheme << "theme.colorScheme"
+                                  << "DARK";
+    QTest::newRow("icon theme") << Choice::IconTheme << "theme.iconTheme" << testIconTheme;
+    QTest::newRow("style") << Choice::Style << "theme.style"
+                           << "Windows";
+    QTest::newRow("font") << Choice::Font << "theme.font.size"
+                          << "13";
+    QTest::newRow("hint") << Choice::Hint << "misc.toolButtonStyle"
+                          << "2";
+}
+
+void TestSettings::applyWritesAsLumoractlAndApplicationsFollow()
+{
+    QFETCH(Choice, choice);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    if (value == QLatin1String("DARK"))
+        value = darkScheme;
+
+    // What lumoractl set makes of the same file.
+    const QString copy = sandbox()->path(QStringLiteral("copy.json"));
+    QFile::remove(copy);
+    QVERIFY(writeFile(copy, userFile));
+    const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy, key, value });
+    QVERIFY2(set.exitCode == 0, set.err.constData());
+
+    auto window = openWindow();
+    auto *pages = window->findChild<QTabWidget *>(QStringLiteral("pages"));
+    switch (choice) {
+    case Choice::Scheme:
+    case Choice::IconTheme:
+    case Choice::Style: {
+        auto *list = window->findChild<QListWidget *>(key);
+        QVERIFY(list);
+        pages->setCurrentWidget(list->parentWidget());
+        QListWidgetItem *item = itemWithValue(list, value);
+        QVERIFY2(item, qPrintable(value));
+        // Up and down the list to the item, as with the keyboard.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        while (list->currentItem() != item && list->currentRow() < list->count() - 1)
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentItem(), item);
+        break;
+    }
+    case Choice::Font: {
+        auto *size = window->findChild<QSpinBox *>(key);
+        QVERIFY(size);
+        pages->setCurrentWidget(size->parentWidget()->parentWidget());
+        size->setFocus();
+        size->selectAll();
+        QTest::keyClicks(size, value);
+        break;
+    }
+    case Choice::Hint: {
+        auto *combo = window->findChild<QComboBox *>(key);
+        QVERIFY(combo);
+        pages->setCurrentWidget(combo->parentWidget());
+        QCOMPARE(combo->currentText(), QStringLiteral("As Qt chooses by itself (icon only)"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);
+        QTest::keyClick(combo, Qt::Key_Up);
+        QCOMPARE(combo->currentText(), QStringLiteral("Text beside icon"));
+        break;
+    }
+    }
+    QCOMPARE(window->pendingChanges().keys(), QStringList { key });
+    QCOMPARE(readAll(configPath()), userFile);
+
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
+    QCOMPARE(window->problem(), QString());
+    QCOMPARE(readAll(configPath()), readAll(copy));
+    QVERIFY(window->pendingChanges().isEmpty());
+
+    // The other application follows.
+    const QJsonValue darkPalette = referencePalette(darkScheme);
+    const bool followed = probeShows([&](const QJsonObject &state) {
+        switch (choice) {
+        case Choice::Scheme:
+            for (const char *role : { "Active:Window", "Active:WindowText", "Active:Base", "Active:Highlight" }) {
+                const QString name = QLatin1String(role);
+                if (state.value(QStringLiteral("palette")).toObject().value(name) != darkPalette.toObject().value(name))
+                    return false;
+            }
+            return true;
+        case Choice::IconTheme:
+            return state.value(QStringLiteral("iconTheme")).toString() == testIconTheme;
+        case Choice::Style:
+            return at(state, QStringLiteral("style.baseName")).toString().compare(value, Qt::CaseInsensitive) == 0;
+        case Choice::Font:
+            return at(state, QStringLiteral("font.pointSize")).toInt() == 13;
+        case Choice::Hint:
+            return at(state, QStringLiteral("hints.") + QString::number(QPlatformTheme::ToolButtonStyle)).toString()
+                == QLatin1String("QVariant(int, 2)");
+        }
+        return false;
+    });
+    QVERIFY2(followed, qPrintable(QJsonDocument(probe->request("state")).toJson()));
+}
+
+void TestSettings::fileKinds_data()
+{
+    QTest::addColumn<FileKind>("kind");
+    QTest::newRow("plain") << FileKind::Plain;
+    QTest::newRow("read-only") << FileKind::ReadOnly;
+    QTest::newRow("symbolic link") << FileKind::SymbolicLink;
+}
+
+// The window and lumoractl set come to the same end with each kind of file.
+void TestSettings::fileKinds()
+{
+    QFETCH(FileKind, kind);
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    // Each side: the file at "config.json" of its directory.
+    auto prepare = [&](const QString &dir) {
+        const QString path = QDir(dir).filePath(QStringLiteral("config.json"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(path);
+        if (kind == FileKind::SymbolicLink) {
+            QDir(dir).mkpath(QStringLiteral("dotfiles"));
+            const QString target = QDir(dir).filePath(QStringLiteral("dotfiles/lumora.json"));
+            QFile::remove(target);
+            writeFile(target, userFile);
+            QFile::link(QStringLiteral("dotfiles/lumora.json"), path);
+        } else {
+            writeFile(path, userFile);
+        }
+        if (kind == FileKind::ReadOnly)
+            QFile::setPermissions(path, readOnly);
+        return path;
+    };
+    const QString copyDir = sandbox()->path(QStringLiteral("copy"));
+    QDir().mkpath(copyDir);
+    const QString copy = prepare(copyDir);
+    const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy,
+        QStringLiteral("misc.wheelScrollLines"), QStringLiteral("7") });
+    QTest::qWait(400);
+    prepare(sandbox()->dir.path());
+
+    auto window = openWindow();
+    auto *lines = window->findChild<QSpinBox *>(QStringLiteral("misc.wheelScrollLines"));
+    QCOMPARE(lines->value(), 5);
+    lines->setValue(7);
+    const bool applied = window->apply();
+    QCOMPARE(applied, set.exitCode == 0);
+    QCOMPARE(readAll(configPath()), readAll(copy));
+    QCOMPARE(QFileInfo(configPath()).isSymLink(), kind == FileKind::SymbolicLink);
+    QCOMPARE(QFileInfo(configPath()).permissions(), QFileInfo(copy).permissions());
+    if (kind == FileKind::SymbolicLink)
+        QCOMPARE(QFileInfo(configPath()).symLinkTarget(), QDir(sandbox()->dir.path()).filePath("dotfiles/lumora.json"));
+    if (applied)
+        QVERIFY(probeShows([](const QJsonObject &state) {
+            return at(state, QStringLiteral("styleHints.wheelScrollLines")).toInt() == 7;
+        }));
+    else
+        QVERIFY(!window->problem().isEmpty());
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The cursor theme and size on the Icons page and the accent color on the
+// Colors page, chosen with the keyboard, written as lumoractl set writes them.
+void TestSettings::cursorAndAccent()
+{
+    const QString copy = sandbox()->path(QStringLiteral("copy.json"));
+    QFile::remove(copy);
+    QVERIFY(writeFile(copy, userFile));
+    // In the order the window writes its changes: by key.
+    for (const QStringList &pair : { QStringList { QStringLiteral("theme.accentColor"), QStringLiteral("auto") },
+             QStringList { QStringLiteral("theme.cursorSize"), QStringLiteral("48") },
+             QStringList { QStringLiteral("theme.cursorTheme"), QStringLiteral("TestCursors") } }) {
+        const Run set = runLumoractl(QStringList { QStringLiteral("set"), QStringLiteral("--file"), copy } + pair);
+        QVERIFY2(set.exitCode == 0, set.err.constData());
+    }
+
+    auto window = openWindow();
+    auto *pages = window->findChild<QTabWidget *>(QStringLiteral("pages"));
+    auto *cursorTheme = window->findChild<QComboBox *>(QStringLiteral("theme.cursorTheme"));
+    auto *cursorSize = window->findChild<QSpinBox *>(QStringLiteral("theme.cursorSize"));
+    auto *accent = window->findChild<QComboBox *>(QStringLiteral("theme.accentColor"));
+    QVERIFY(cursorTheme && cursorSize && accent);
+    QCOMPARE(cursorTheme->currentText(), QStringLiteral("As the session says"));
+    QCOMPARE(accent->currentText(), QStringLiteral("The scheme's own colors"));
+    QCOMPARE(cursorSize->value(), 0);
+    QCOMPARE(cursorSize->text(), QStringLiteral("As the session says"));
+
+    pages->setCurrentWidget(cursorTheme->parentWidget());
+    cursorTheme->setFocus();
+    while (cursorTheme->currentText() != QLatin1String("TestCursors") && cursorTheme->currentIndex() < cursorTheme->count() - 1)
+        QTest::keyClick(cursorTheme, Qt::Key_Down);
+    QCOMPARE(cursorTheme->currentText(), QStringLiteral("TestCursors"));
+    cursorSize->setFocus();
+    cursorSize->selectAll();
+    QTest::keyClicks(cursorSize, QStringLiteral("48"));
+    pages->setCurrentWidget(accent->parentWidget());
+    accent->setFocus();
+    QTest::keyClick(accent, Qt::Key_Down);
+    QCOMPARE(accent->currentText(), QStringLiteral("The desktop's accent"));
+
+    QCOMPARE(window->pendingChanges().keys(),
+        (QStringList { QStringLiteral("theme.accentColor"), QStringLiteral("theme.cursorSize"),
+            QStringLiteral("theme.cursorTheme") }));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
+    QCOMPARE(window->problem(), QString());
+    QCOMPARE(readAll(configPath()), readAll(copy));
+}
+
+void TestSettings::lightDarkAndHighContrast_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("before"); // written when the window opens, unless empty
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("offered");
+    // LIGHT and DARK stand for the scheme files.
+    const QStringList schemes { QString(), QStringLiteral("DARK"), QStringLiteral("LIGHT") };
+    const QStringList iconThemes { QString(), testIconTheme };
+    QTest::newRow("appearance") << "theme.appearance" << QString() << "dark"
+                                << "Dark" << QStringList { "auto", "light", "dark" };
+    QTest::newRow("light scheme") << "theme.colorSchemeLight" << QString() << "LIGHT"
+                                  << "Lumora Light" << schemes;
+    QTest::newRow("dark scheme") << "theme.colorSchemeDark" << QString() << "DARK"
+                                 << "Lumora Dark" << schemes;
+    QTest::newRow("high-contrast scheme") << "theme.colorSchemeHighContrast" << QString() << "DARK"
+                                          << "Lumora Dark" << schemes;
+    QTest::newRow("dark scheme back to the color scheme")
+        << "theme.colorSchemeDark"
+        << "DARK" << QString() << "Same as the color scheme" << schemes;
+    QTest::newRow("high-contrast scheme back to none")
+        << "theme.colorSchemeHighContrast"
+        << "DARK" << QString() << "None (the light or dark one)" << schemes;
+    QTest::newRow("light icon theme") << "theme.iconThemeLight" << QString() << testIconTheme << testIconTheme
+                                      << iconThemes;
+    QTest::newRow("dark icon theme back to the icon theme")
+        << "theme.iconThemeDark" << testIconTheme << QString() << "Same as the icon theme" << iconThemes;
+}
+
+// The scheme and icon theme of each variant chosen with the keyboard among
+// the installed ones (never a cursor theme's alias folder), written as
+// lumoractl set writes them.
+void TestSettings::lightDarkAndHighContrast()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, before);
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(QStringList, offered);
+    auto file = [this](const QString &name) {
+        return name == QLatin1String("DARK") ? darkScheme : name == QLatin1String("LIGHT") ? lightScheme : name;
+    };
+    before = file(before);
+    value = file(value);
+    std::transform(offered.begin(), offered.end(), offered.begin(), file);
+
+    const QString copy = sandbox()->path(QStringLiteral("copy.json"));
+    QFile::remove(copy);
+    QVERIFY(writeFile(copy, userFile));
+    for (const QString &path : { configPath(), copy }) {
+        if (before.isEmpty())
+            continue;
+        const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), path, key, before });
+        QVERIFY2(set.exitCode == 0, set.err.constData());
+    }
+    const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy, key, value });
+    QVERIFY2(set.exitCode == 0, set.err.constData());
+
+    auto window = openWindow();
+    auto *combo = window->findChild<QComboBox *>(key);
+    QVERIFY(combo);
+    QStringList values;
+    for (int i = 0; i < combo->count(); ++i)
+        values << combo->itemData(i).toString();
+    QCOMPARE(values, offered);
+
+    window->findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentWidget(combo->parentWidget());
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    while (combo->currentData().toString() != value && combo->currentIndex() < combo->count() - 1)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentText(), text);
+    QCOMPARE(window->pendingChanges().keys(), QStringList { key });
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
+    QCOMPARE(window->problem(), QString());
+    QCOMPARE(readAll(configPath()), readAll(copy));
+}
+
+void TestSettings::revertReturnsToTheOpenedFile()
+{
+    auto window = openWindow();
+    window->findChild<QSpinBox *>(QStringLiteral("misc.wheelScrollLines"))->setValue(9);
+    auto *singleClick = window->findChild<QCheckBox *>(QStringLiteral("misc.singleClickActivate"));
+    QVERIFY(singleClick->isChecked());
+    singleClick->click();
+    QListWidget *styles = window->findChild<QListWidget *>(QStringLiteral("theme.style"));
+    styles->setCurrentItem(itemWithValue(styles, QStringLiteral("Windows")));
+    QVERIFY(window->apply());
+    QVERIFY(readAll(configPath()) != userFile);
+    QVERIFY(probeShows([](const QJsonObject &state) {
+        return at(state, QStringLiteral("style.baseName")).toString() == QLatin1String("windows");
+    }));
+
+    // A choice not applied goes too.
+    window->findChild<QSpinBox *>(QStringLiteral("theme.font.size"))->setValue(20);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("revert")), Qt::LeftButton);
+    QCOMPARE(readAll(configPath()), userFile);
+    QVERIFY(window->pendingChanges().isEmpty());
+    QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("theme.font.size"))->value(), 10);
+    QVERIFY(singleClick->isChecked());
+    QCOMPARE(styles->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("Fusion"));
+    QVERIFY(probeShows([](const QJsonObject &state) {
+        return at(state, QStringLiteral("style.baseName")).toString() == QLatin1String("fusion");
+    }));
+}
+
+void TestSettings::unparsableFileIsNeverOverwritten()
+{
+    const QByteArray broken = "{\n    \"theme\": {\n        \"style\": \"Fusion\",\n    }\n}\n";
+    QVERIFY(writeFile(configPath(), broken));
+    const Run check = runLumoractl({ QStringLiteral("check"), QStringLiteral("--quiet"), configPath() });
+    QCOMPARE(check.exitCode, 1);
+
+    const QString log = sandbox()->path(QStringLiteral("editor.log"));
+    QFile::remove(log);
+    const QString editor = sandbox()->path(QStringLiteral("my editor"));
+    QVERIFY(writeFile(editor, "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done > \"$LOG\"\n"));
+    QFile::setPermissions(editor, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EnvironmentGuard environment;
+    environment.set("VISUAL", '"' + editor.toLocal8Bit() + "\" --wait");
+    environment.set("LOG", log.toLocal8Bit());
+
+    auto window = openWindow();
+    // lumoractl check's message, with line, column and the caret.
+    QCOMPARE(window->problem(), QString::fromUtf8(check.out).trimmed());
+    QVERIFY(window->problem().startsWith(configPath() + QStringLiteral(":4:5: error: ")));
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("openInEditor"));
+    QVERIFY(open->isVisible());
+
+    auto *size = window->findChild<QSpinBox *>(QStringLiteral("theme.font.size"));
+    size->setValue(14);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
+    QCOMPARE(readAll(configPath()), broken);
+    QVERIFY(!window->revert());
+    QCOMPARE(readAll(configPath()), broken);
+    QVERIFY(window->problem().contains(QStringLiteral(":4:5: error: ")));
+
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return readAll(log) == "--wait\n" + configPath().toLocal8Bit() + "\n"; }, 10000));
+}
+
+void TestSettings::externalEditShows()
+{
+    auto window = openWindow();
+    QSignalSpy reloaded(window.get(), &SettingsWindow::fileReloaded);
+    auto *size = window->findChild<QSpinBox *>(QStringLiteral("theme.font.size"));
+    size->setValue(16); // chosen here, not applied
+
+    // An editor saves by renaming a new file over the old one.
+    const QString saved = sandbox()->path(QStringLiteral("config.json.new"));
+    QByteArray edited = userFile;
+    edited.replace("\"Fusion\"", "\"Windows\"").replace("\"wheelScrollLines\": 5", "\"toolButtonStyle\": 3");
+    QVERIFY(writeFile(saved, edited));
+    QVERIFY(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(configPath()).constData()) == 0);
+    QVERIFY(reloaded.wait(followTimeout));
+
+    auto *styles = window->findChild<QListWidget *>(QStringLiteral("theme.style"));
+    QCOMPARE(styles->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("Windows"));
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("misc.toolButtonStyle"))->currentText(),
+        QStringLiteral("Text under icon"));
+    QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("misc.wheelScrollLines"))->value(), 3);
+    QCOMPARE(size->value(), 16);
+    QCOMPARE(window->pendingChanges().keys(), QStringList { QStringLiteral("theme.font.size") });
+
+    // The file broken in the editor: the window says so, and mends itself
+    // once the file is fixed.
+    QVERIFY(writeFile(configPath(), "{ \"theme\": "));
+    QVERIFY(reloaded.wait(followTimeout));
+    QVERIFY(window->problem().startsWith(configPath() + QStringLiteral(":1:")));
+    QVERIFY(writeFile(configPath(), userFile));
+    QVERIFY(reloaded.wait(followTimeout));
+    QCOMPARE(window->problem(), QString());
+}
+
+void TestSettings::previewFollowsTheListCursor()
+{
+    auto window = openWindow();
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("theme.colorScheme"));
+    auto *sample = window->findChild<QWidget *>(QStringLiteral("previewSample"));
+    list->setFocus();
+    for (const QString &scheme : { darkScheme, lightScheme }) {
+        QTest::keyClick(list, Qt::Key_Home);
+        while (list->currentItem()->data(Qt::UserRole).toString() != scheme)
+            QTest::keyClick(list, Qt::Key_Down);
+        const QColor background = Style::loadColorScheme(scheme).color(QPalette::Window);
+        QCOMPARE(sample->palette().color(QPalette::Window), background);
+        QCOMPARE(sample->grab().toImage().pixelColor(2, sample->height() - 3), background);
+    }
+    QCOMPARE(readAll(configPath()), userFile);
+}
+
+void TestSettings::everyControlHasAnAccessibleName()
+{
+    auto window = openWindow();
+    auto *pages = window->findChild<QTabWidget *>(QStringLiteral("pages"));
+    QStringList unnamed;
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            // Controls a person reaches, not the parts of one (a spin box's line edit).
+            if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus)
+                || qobject_cast<QAbstractSpinBox *>(widget->parentWidget())
+                || qobject_cast<QComboBox *>(widget->parentWidget()))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).isEmpty())
+                unnamed << QStringLiteral("%1 %2 on page %3")
+                               .arg(QLatin1String(widget->metaObject()->className()), widget->objectName())
+                               .arg(page);
+        }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+}
+
+void TestSettings::mnemonicsReachEveryLabelledControl()
+{
+    auto window = openWindow();
+    auto *pages = window->findChild<QTabWidget *>(QStringLiteral("pages"));
+    QString global;
+    for (int page = 0; page < pages->count(); ++page)
+        global += mnemonic(pages->tabText(page));
+    for (const char *button : { "apply", "revert", "openInEditor" })
+        global += mnemonic(window->findChild<QPushButton *>(QLatin1String(button))->text());
+    QCOMPARE(global, QStringLiteral("cisfbdaro"));
+
+    for (int page = pages->count() - 1; page >= 0; --page) {
+        QTest::keyClick(window.get(), mnemonic(pages->tabText(page)).toLatin1(), Qt::AltModifier);
+        QCOMPARE(pages->currentIndex(), page);
+        QString taken = global;
+        const QList<QLabel *> labels = pages->widget(page)->findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            if (!label->buddy())
+                continue;
+            const QChar letter = mnemonic(label->text());
+            QVERIFY2(!letter.isNull(), qPrintable(label->text()));
+            QVERIFY2(!taken.contains(letter), qPrintable(label->text()));
+            taken += letter;
+            QTest::keyClick(window.get(), letter.toLatin1(), Qt::AltModifier);
+            QWidget *expected = label->buddy()->focusProxy() ? label->buddy()->focusProxy() : label->buddy();
+            QVERIFY2(QApplication::focusWidget() == expected, qPrintable(label->text()));
+        }
+        const QList<QCheckBox *> boxes = pages->widget(page)->findChildren<QCheckBox *>();
+        for (QCheckBox *box : boxes) {
+            const QChar letter = mnemonic(box->text());
+            if (letter.isNull()) // the animation flags past the letters there are
+                continue;
+            QVERIFY2(!taken.contains(letter), qPrintable(box->text()));
+            taken += letter;
+            const bool wasChecked = box->isChecked();
+            QTest::keyClick(window.get(), letter.toLatin1(), Qt::AltModifier);
+            QVERIFY2(QTest::qWaitFor([&] { return box->isChecked() != wasChecked; }, 2000), qPrintable(box->text()));
+            QCOMPARE(QApplication::focusWidget(), box);
+        }
+    }
+    QCOMPARE(readAll(configPath()), userFile);
+}
+
+void TestSettings::tabReachesEveryControlInOrder()
+{
+    auto window = openWindow();
+    auto *pages = window->findChild<QTabWidget *>(QStringLiteral("pages"));
+    QTabBar *tabs = pages->tabBar();
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        tabs->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == tabs; }, 2000));
+        QList<QWidget *> reached;
+        for (int step = 0; step < 60; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            if (focus == tabs)
+                break;
+            reached << focus;
+        }
+        QVERIFY2(reached.size() < 60, "Tab never came back to the page tabs");
+        QList<QWidget *> controls;
+        const QList<QWidget *> widgets = pages->widget(page)->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+                && !widget->focusProxy() && !qobject_cast<QAbstractSpinBox *>(widget->parentWidget())
+                && !qobject_cast<QComboBox *>(widget->parentWidget()))
+                controls << widget;
+        }
+        QVERIFY(!controls.isEmpty());
+        int lastY = -1;
+        QList<QWidget *> onPage;
+        for (QWidget *widget : std::as_const(reached)) {
+            QWidget *control = widget;
+            while (control && !controls.contains(control))
+                control = control->parentWidget();
+            if (!control)
+                continue;
+            if (onPage.contains(control))
+                continue;
+            onPage << control;
+            // Top to bottom, as the page is read.
+            const int y = control->mapTo(window.get(), QPoint(0, 0)).y();
+            QVERIFY2(y >= lastY, qPrintable(control->objectName()));
+            lastY = y;
+        }
+        QCOMPARE(onPage.size(), controls.size());
+        QVERIFY(reached.contains(window->findChild<QPushButton *>(QStringLiteral("apply")))
+            || !window->findChild<QPushButton *>(QStringLiteral("apply"))->isEnabled());
+        QVERIFY(reached.contains(window->findChild<QPushButton *>(QStringLiteral("revert"))));
+    }
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -15,13 +15,17 @@
 // D-Bus" carries the time in its message pattern; dbus-monitor reports when
 // the bus dropped the name.
 
+#include "support/childapp.h"
+#include "support/colorschemes.h"
 #include "support/ownportal.h"
-#include "support/themetesthelpers.h"
+#include "support/probeapp.h"
+#include "support/sandbox.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
@@ -90,7 +94,7 @@ class Session {
 public:
     explicit Session(bool timestampedLog)
     {
-        environment = sandbox.environment();
+        environment = sandbox.environment;
         if (timestampedLog) {
             environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.configwatcher.info=true"));
             environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
@@ -98,9 +102,7 @@ public:
                 QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time yyyy-MM-ddTHH:mm:ss.zzz} %{message}"));
             environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         }
-        QDir(sandbox.dir.path()).mkpath(QStringLiteral("schemes"));
-        scheme = sandbox.path(QStringLiteral("schemes/Dark.colors"));
-        writeFile(scheme, schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        scheme = sandbox.write(QStringLiteral("schemes/Dark.colors"), darkSchemeText());
         writeConfig(11);
     }
     ~Session()
@@ -114,8 +116,7 @@ public:
 
     bool writeLightAndDark()
     {
-        const QString light = sandbox.path(QStringLiteral("schemes/Light.colors"));
-        writeFile(light, schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+        const QString light = sandbox.write(QStringLiteral("schemes/Light.colors"), lightSchemeText());
         return sandbox.writeConfig(
             { { QStringLiteral("theme.colorSchemeLight"), light }, { QStringLiteral("theme.colorSchemeDark"), scheme } });
     }
@@ -154,7 +155,7 @@ public:
 
     static bool isRunning(const Probe &probe) { return probe.child->process.state() != QProcess::NotRunning; }
 
-    TestSandbox sandbox;
+    Sandbox sandbox { Sandbox::ThemedSession };
     QProcessEnvironment environment;
     QString scheme;
     std::vector<Probe> probes;
@@ -238,7 +239,7 @@ int portalToApplied(int count, int changes)
     Session session(false);
     if (!session.writeLightAndDark())
         return 1;
-    QDBusConnection bus = QDBusConnection::connectToBus(session.sandbox.bus.address, QStringLiteral("bench-portal"));
+    QDBusConnection bus = QDBusConnection::connectToBus(session.sandbox.bus()->address(), QStringLiteral("bench-portal"));
     OwnPortal portal;
     portal.values = { { QStringLiteral("color-scheme"), uint(2) } };
     if (!bus.registerVirtualObject(OwnPortalNames::portalPath, &portal)
@@ -307,8 +308,8 @@ int takeOver(int followers, int rounds)
 {
     Session session(true);
     const QString busName = QStringLiteral("org.lumora.ConfigWatcher");
-    QDBusConnection bus = QDBusConnection::connectToBus(session.sandbox.bus.address, QStringLiteral("bench"));
-    NameMonitor monitor(session.sandbox.bus.address);
+    QDBusConnection bus = QDBusConnection::connectToBus(session.sandbox.bus()->address(), QStringLiteral("bench"));
+    NameMonitor monitor(session.sandbox.bus()->address());
     if (!monitor.process.waitForStarted())
         return 1;
     const auto ownerPid = [&] {

@@ -5,6 +5,8 @@
 #include "colorset_p.h"
 #include "filelimits.h"
 #include "iniconfig_p.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
 #include "support/messagecapture.h"
 
 #include <QDir>
@@ -40,14 +42,6 @@ const QString shippedDir = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes
 // kdeglobals of the machine or of the user takes part.
 QTemporaryDir *baseDir = nullptr;
 EnvironmentGuard *baseEnvironment = nullptr;
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(u"cannot write "_s + path));
-    QCOMPARE(file.write(content), content.size());
-}
 
 // head, then comment lines, then tail: exactly size bytes in all.
 QByteArray withComments(const QByteArray &head, const QByteArray &tail, qint64 size)
@@ -374,7 +368,7 @@ void TestColorScheme::kdeglobalsMerge()
     QTemporaryDir root;
     QVERIFY2(root.isValid(), "cannot create a temporary directory");
     for (const auto &[path, content] : files)
-        writeFile(root.filePath(path), content);
+        QVERIFY2(writeFile(root.filePath(path), content), "cannot write the file");
 
     EnvironmentGuard environment;
     environment.set("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(u"config"_s)));
@@ -455,7 +449,7 @@ void TestColorScheme::editedFileIsReadAgain()
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), "cannot create a temporary directory");
     const QString path = dir.filePath(u"edited.colors"_s);
-    writeFile(path, "[Colors:Window]\nBackgroundNormal=10,20,30\n");
+    QVERIFY2(writeFile(path, "[Colors:Window]\nBackgroundNormal=10,20,30\n"), "cannot write the file");
     const QDateTime modified = QFileInfo(path).lastModified();
 
     const QPalette first = Style::loadColorScheme(path);
@@ -464,7 +458,7 @@ void TestColorScheme::editedFileIsReadAgain()
 
     // Same size and, put back, the same modification time: only the content
     // tells the two versions apart.
-    writeFile(path, "[Colors:Window]\nBackgroundNormal=40,50,60\n");
+    QVERIFY2(writeFile(path, "[Colors:Window]\nBackgroundNormal=40,50,60\n"), "cannot write the file");
     {
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadWrite), "cannot reopen the scheme file");
@@ -485,15 +479,15 @@ void TestColorScheme::editedKdeglobalsIsReadAgain()
     environment.set("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(u"config"_s)));
     environment.set("XDG_CONFIG_DIRS", QFile::encodeName(root.filePath(u"sys"_s)));
     const QString scheme = root.filePath(u"steady.colors"_s);
-    writeFile(scheme, "[Colors:Window]\nBackgroundNormal=10,20,30\n");
+    QVERIFY2(writeFile(scheme, "[Colors:Window]\nBackgroundNormal=10,20,30\n"), "cannot write the file");
     const QString kdeglobals = root.filePath(u"config/kdeglobals"_s);
     const auto windowText
         = [&] { return hex(Style::loadColorScheme(scheme).color(QPalette::Active, QPalette::WindowText)); };
 
     const QString unset = windowText();
-    writeFile(kdeglobals, "[Colors:Window]\nForegroundNormal=200,0,0\n");
+    QVERIFY2(writeFile(kdeglobals, "[Colors:Window]\nForegroundNormal=200,0,0\n"), "cannot write the file");
     QCOMPARE(windowText(), u"#ffc80000"_s);
-    writeFile(kdeglobals, "[Colors:Window]\nForegroundNormal=0,200,0\n");
+    QVERIFY2(writeFile(kdeglobals, "[Colors:Window]\nForegroundNormal=0,200,0\n"), "cannot write the file");
     QCOMPARE(windowText(), u"#ff00c800"_s);
     QVERIFY(QFile::remove(kdeglobals));
     QCOMPARE(windowText(), unset);
@@ -515,7 +509,8 @@ void TestColorScheme::specialFilesReadAsMissing()
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), "cannot create a temporary directory");
     // kdeglobals still counts when the scheme itself is unusable.
-    writeFile(dir.filePath(u"config/kdeglobals"_s), "[Colors:Window]\nBackgroundNormal=11,11,11\n");
+    QVERIFY2(writeFile(dir.filePath(u"config/kdeglobals"_s), "[Colors:Window]\nBackgroundNormal=11,11,11\n"),
+        "cannot write the file");
     EnvironmentGuard environment;
     environment.set("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"config"_s)));
 
@@ -587,7 +582,7 @@ void TestColorScheme::hostileContent()
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), "cannot create a temporary directory");
     const QString path = dir.filePath(u"hostile.colors"_s);
-    writeFile(path, content);
+    QVERIFY2(writeFile(path, content), "cannot write the file");
 
     const QPalette palette = Style::loadColorScheme(path);
     const QPalette missing = Style::loadColorScheme(m_missingPath);
@@ -633,7 +628,7 @@ void TestColorScheme::statusColors()
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), "cannot create a temporary directory");
     const QString path = dir.filePath(u"status.colors"_s);
-    writeFile(path, content);
+    QVERIFY2(writeFile(path, content), "cannot write the file");
 
     const Style::StatusColors colors = Style::loadStatusColors(path);
     QCOMPARE(hex(colors.positive), positive);
@@ -667,7 +662,7 @@ void TestColorScheme::logsNothing()
     QVERIFY2(dir.isValid(), "cannot create a temporary directory");
     const QString path = dir.filePath(u"scheme.colors"_s);
     if (content != "<missing>")
-        writeFile(path, content);
+        QVERIFY2(writeFile(path, content), "cannot write the file");
 
     MessageCapture messages(u"*.debug=true"_s);
     Style::loadColorScheme(path);

@@ -6,7 +6,9 @@
 #include "configmanager.h"
 #include "configreaders_p.h"
 #include "filelimits.h"
+#include "support/environmentguard.h"
 #include "support/messagecapture.h"
+#include "support/sandbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,17 +39,7 @@ class TestConfigManager : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir dir;
-
-    QString writeFile(const QString &name, const QByteArray &content)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(content);
-        return path;
-    }
+    Sandbox sandbox;
 
     static void compareRecord(const ConfigManager &record, const ValueMap &expected)
     {
@@ -72,7 +64,7 @@ private:
     ConfigManager loadedRecord()
     {
         ConfigManager record;
-        record.loadFromPath(writeFile(QStringLiteral("good.json"), R"({
+        record.loadFromPath(sandbox.write(QStringLiteral("good.json"), R"({
             "theme": {"style": "Windows", "font": {"family": "DejaVu Sans", "size": 14}},
             "misc": {"menusHaveIcons": false, "wheelScrollLines": 7}
         })"));
@@ -93,7 +85,7 @@ private Q_SLOTS:
     void concurrentFirstUseLoadsOnce()
     {
         EnvironmentGuard environment;
-        environment.set("LUMORA_CONFIG", QFile::encodeName(writeFile(QStringLiteral("first.json"), R"({"theme": {"font": {"size": 13}}})")));
+        environment.set("LUMORA_CONFIG", QFile::encodeName(sandbox.write(QStringLiteral("first.json"), R"({"theme": {"font": {"size": 13}}})")));
         MessageCapture capture(debugRules);
 
         ConfigManager *seen[2] = {};
@@ -107,7 +99,7 @@ private Q_SLOTS:
 
         QVERIFY2(seen[0] && seen[0] == seen[1], "both threads must get the one instance");
         QCOMPARE(seen[0]->fontSize, 13);
-        QCOMPARE(seen[0]->configPath, dir.filePath(QStringLiteral("first.json")));
+        QCOMPARE(seen[0]->configPath, sandbox.path(QStringLiteral("first.json")));
         const QString missingStyle = prefixed(QStringLiteral(R"(Config: key missing or null for "theme.style" - using default: "")"));
         QCOMPARE(capture.lines().count(missingStyle), 1);
         QCOMPARE(configManager(), seen[0]);
@@ -243,7 +235,7 @@ private Q_SLOTS:
         MessageCapture capture(debugRules);
 
         ConfigManager record;
-        record.loadFromPath(writeFile(QStringLiteral("config.json"), content));
+        record.loadFromPath(sandbox.write(QStringLiteral("config.json"), content));
 
         compareRecord(record, expected);
         const QStringList lines = capture.lines();
@@ -293,7 +285,7 @@ private Q_SLOTS:
             document = QJsonObject{{path.at(i), document}};
         MessageCapture capture(debugRules);
         ConfigManager record = loadedRecord();
-        record.loadFromPath(writeFile(QStringLiteral("range.json"), QJsonDocument(document.toObject()).toJson()));
+        record.loadFromPath(sandbox.write(QStringLiteral("range.json"), QJsonDocument(document.toObject()).toJson()));
 
         QCOMPARE(Lumora::currentValue(record, *entry), Lumora::defaultValue(*entry));
         const QString expected = prefixed(QStringLiteral("Config: \"%1\" is %2, outside the range %3 to %4; the default %5 is used")
@@ -306,8 +298,8 @@ private Q_SLOTS:
     {
         MessageCapture capture;
         ConfigManager record;
-        record.loadFromPath(writeFile(QStringLiteral("config.json"), R"({"misc": {"cursorFlashTime": 2.5}})"));
-        record.loadFromPath(dir.filePath(QStringLiteral("missing.json")));
+        record.loadFromPath(sandbox.write(QStringLiteral("config.json"), R"({"misc": {"cursorFlashTime": 2.5}})"));
+        record.loadFromPath(sandbox.path(QStringLiteral("missing.json")));
         QVERIFY2(capture.lines().isEmpty(), qPrintable(capture.lines().join('\n')));
     }
 
@@ -316,37 +308,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
 
-        const QString missing = dir.filePath(QStringLiteral("missing.json"));
+        const QString missing = sandbox.path(QStringLiteral("missing.json"));
         QTest::newRow("missing-file") << missing << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(missing));
         QTest::newRow("empty-path") << QString() << prefixed(QStringLiteral("Failed to open config file \"\""));
-        QTest::newRow("directory") << dir.path() << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(dir.path()));
+        const QString directory = sandbox.path(QStringLiteral("work"));
+        QTest::newRow("directory") << directory << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(directory));
         QTest::newRow("char-device") << QStringLiteral("/dev/zero") << prefixed(QStringLiteral("Failed to open config file \"/dev/zero\""));
-        const QString fifo = dir.filePath(QStringLiteral("fifo.json"));
+        const QString fifo = sandbox.path(QStringLiteral("fifo.json"));
         ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
         QTest::newRow("fifo") << fifo << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(fifo));
-        const QString dangling = dir.filePath(QStringLiteral("dangling.json"));
-        QFile::link(dir.filePath(QStringLiteral("nowhere.json")), dangling);
+        const QString dangling = sandbox.path(QStringLiteral("dangling.json"));
+        QFile::link(sandbox.path(QStringLiteral("nowhere.json")), dangling);
         QTest::newRow("dangling-symlink") << dangling << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(dangling));
-        const QString loop = dir.filePath(QStringLiteral("loop.json"));
+        const QString loop = sandbox.path(QStringLiteral("loop.json"));
         QFile::link(loop, loop);
         QTest::newRow("symlink-loop") << loop << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(loop));
-        QTest::newRow("empty-file") << writeFile(QStringLiteral("empty.json"), QByteArray())
+        QTest::newRow("empty-file") << sandbox.write(QStringLiteral("empty.json"), QByteArray())
                                     << prefixed(QStringLiteral(R"(JSON parse error at offset 0 : "illegal value")"));
-        QTest::newRow("syntax-error") << writeFile(QStringLiteral("broken.json"), R"({"theme": {"style": }})")
+        QTest::newRow("syntax-error") << sandbox.write(QStringLiteral("broken.json"), R"({"theme": {"style": }})")
                                       << prefixed(QStringLiteral(R"(JSON parse error at offset 21 : "object is missing after a comma")"));
         // Qt's parser names the innermost open value at the end of the input
         // since its rewrite for Qt 6.9; before, it blamed the last string.
         const QString cutShort = QT_VERSION >= QT_VERSION_CHECK(6, 9, 0) ? QStringLiteral("unterminated object")
                                                                           : QStringLiteral("unterminated string");
-        QTest::newRow("unterminated") << writeFile(QStringLiteral("cut.json"), R"({"theme": {"style": "Fusion")")
+        QTest::newRow("unterminated") << sandbox.write(QStringLiteral("cut.json"), R"({"theme": {"style": "Fusion")")
                                       << prefixed(QStringLiteral(R"(JSON parse error at offset 28 : "%1")").arg(cutShort));
-        QTest::newRow("top-level-array") << writeFile(QStringLiteral("array.json"), R"([{"theme": {}}])")
+        QTest::newRow("top-level-array") << sandbox.write(QStringLiteral("array.json"), R"([{"theme": {}}])")
                                          << prefixed(QStringLiteral("Top-level JSON must be an object"));
         // A file larger than the limit is not read, as one that cannot be opened.
-        const QString over = writeFile(QStringLiteral("over.json"),
+        const QString over = sandbox.write(QStringLiteral("over.json"),
                                        paddedTo(R"({"theme": {"style": "Fusion"}})", Lumora::configFileLimit.bytes() + 1));
         QTest::newRow("one-byte-over-the-limit") << over << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(over));
-        const QString sparse = writeFile(QStringLiteral("sparse.json"), R"({"theme": {"style": "Fusion"}})");
+        const QString sparse = sandbox.write(QStringLiteral("sparse.json"), R"({"theme": {"style": "Fusion"}})");
         QFile::resize(sparse, 150 * 1024 * 1024);
         QTest::newRow("sparse-150-mebibytes") << sparse << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(sparse));
     }
@@ -381,7 +374,7 @@ private Q_SLOTS:
         const QByteArray padding(10 * 1024 * 1024, 'x');
         QTest::newRow("ten-mebibytes-previous-kept")
             << QByteArray(R"({"theme": {"style": "Fusion"}, "pad": ")") + padding + QByteArray(R"("})") << ValueMap()
-            << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(dir.filePath(QStringLiteral("bad.json"))));
+            << prefixed(QStringLiteral("Failed to open config file \"%1\"").arg(sandbox.path(QStringLiteral("bad.json"))));
         QTest::newRow("invalid-utf8") << QByteArray(R"({"theme": {"style": "Fu)") + QByteArray::fromHex("fffe") + QByteArray(R"(sion"}})") << ValueMap()
                                       << prefixed(R"(JSON parse error at offset 23 : "invalid UTF8 string")");
         QTest::newRow("nul-bytes") << QByteArray(R"({"theme": {"style":)") + char(0) + QByteArray(R"( "Fusion"}})") << ValueMap()
@@ -406,7 +399,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         ConfigManager record = loadedRecord();
         MessageCapture capture(debugRules);
-        record.loadFromPath(writeFile(QStringLiteral("bad.json"), content));
+        record.loadFromPath(sandbox.write(QStringLiteral("bad.json"), content));
         compareRecord(record, expected.isEmpty() ? loadedValues() : expected);
         const QStringList loadMessages = capture.lines().filter(QRegularExpression(QStringLiteral("Failed|JSON|Top-level")));
         QCOMPARE(loadMessages, message.isEmpty() ? QStringList() : QStringList{message});
@@ -415,7 +408,7 @@ private Q_SLOTS:
     void removedKeyReturnsToDefault()
     {
         ConfigManager record = loadedRecord();
-        record.loadFromPath(writeFile(QStringLiteral("good.json"), R"({"theme": {"style": "Windows"}})"));
+        record.loadFromPath(sandbox.write(QStringLiteral("good.json"), R"({"theme": {"style": "Windows"}})"));
         compareRecord(record, ValueMap{{"theme.style", "Windows"}});
     }
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "colorscheme.h"
-#include "support/messagecapture.h"
+#include "support/environmentguard.h"
 
 #include <KColorScheme>
 #include <KConfigGroup>
@@ -32,10 +32,8 @@ public:
     // takes part on either side.
     static void initMain()
     {
-        static QTemporaryDir empty;
+        useEmptyConfigDirectories();
         static EnvironmentGuard guard;
-        guard.set("XDG_CONFIG_HOME", empty.filePath(u"config"_s).toLocal8Bit());
-        guard.set("XDG_CONFIG_DIRS", empty.filePath(u"xdg"_s).toLocal8Bit());
         guard.set("KDE_SKIP_KDERC", "1");
     }
 

@@ -7,9 +7,16 @@
 // portal of the test's own, on the same kind of bus, sends what the real one
 // never does: values of the wrong type or of unknown meaning.
 
+#include "colorscheme.h"
+#include "support/childapp.h"
+#include "support/colorschemes.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
 #include "support/ownportal.h"
 #include "support/portaldesktop.h"
-#include "support/themetesthelpers.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -17,6 +24,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -158,14 +166,14 @@ private:
     QString lumoractl(const QProcessEnvironment &env, const QString &command);
     void writeConfig(const QVariantMap &extra);
 
-    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<Sandbox> sandbox;
     QString light;
     QString dark;
 };
 
 void TestPortal::init()
 {
-    sandbox = std::make_unique<TestSandbox>();
+    sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
     QVERIFY(sandbox->isValid());
     light = sandbox->path(u"Light.colors"_s);
     dark = sandbox->path(u"Dark.colors"_s);
@@ -263,7 +271,7 @@ static QList<qsizetype> passCounts(const QList<App *> &apps)
 void TestPortal::followsTheDesktop()
 {
     writeConfig({});
-    Desktop desktop(sandbox->environment());
+    Desktop desktop(sandbox->environment);
     QVERIFY2(desktop.isValid(), "Xvfb and dbus-daemon must be installed (scripts/setup.sh)");
     QVERIFY2(desktop.startPortal(startTimeout), "xdg-desktop-portal and xdg-desktop-portal-gtk must be installed (scripts/setup.sh)");
 
@@ -356,7 +364,7 @@ void TestPortal::fileDecides()
         config.insert(u"theme.colorScheme"_s, single);
     writeConfig(config);
 
-    Desktop desktop(sandbox->environment());
+    Desktop desktop(sandbox->environment);
     QVERIFY(desktop.isValid());
     if (portal) {
         QVERIFY(desktop.startPortal(startTimeout));
@@ -373,7 +381,7 @@ void TestPortal::fileDecides()
 void TestPortal::noPortal()
 {
     writeConfig({});
-    auto app = startApp(sandbox->environment());
+    auto app = startApp(sandbox->environment);
     QVERIFY(waitForStart(*app));
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
     FINISH_CLEANLY(*app->child, QStringList { noPortalLine });
@@ -384,7 +392,7 @@ void TestPortal::noPortal()
 void TestPortal::portalStoppedAndRestarted()
 {
     writeConfig({});
-    Desktop desktop(sandbox->environment());
+    Desktop desktop(sandbox->environment);
     QVERIFY(desktop.isValid());
     QVERIFY(desktop.setColorScheme(u"prefer-dark"_s));
     auto app = startApp(desktop.env);
@@ -446,7 +454,7 @@ void TestPortal::unusableValues()
     QFETCH(QString, line);
     writeConfig({ { u"theme.accentColor"_s, u"auto"_s } });
 
-    QDBusConnection bus = QDBusConnection::connectToBus(sandbox->bus.address, u"own-portal"_s);
+    QDBusConnection bus = QDBusConnection::connectToBus(sandbox->bus()->address(), u"own-portal"_s);
     const auto disconnect = qScopeGuard([&bus] {
         bus = QDBusConnection(QString());
         QDBusConnection::disconnectFromBus(u"own-portal"_s);
@@ -456,7 +464,7 @@ void TestPortal::unusableValues()
     QVERIFY(bus.registerVirtualObject(portalPath, &portal));
     QVERIFY(bus.registerService(portalService));
 
-    auto app = startApp(sandbox->environment());
+    auto app = startApp(sandbox->environment);
     QVERIFY(waitForStart(*app));
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
 
@@ -483,7 +491,7 @@ void TestPortal::accentAndHighContrast()
 {
     const QString highContrast = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraHighContrast.colors");
     writeConfig({ { u"theme.accentColor"_s, u"auto"_s }, { u"theme.colorSchemeHighContrast"_s, highContrast } });
-    QDBusConnection bus = QDBusConnection::connectToBus(sandbox->bus.address, u"own-portal"_s);
+    QDBusConnection bus = QDBusConnection::connectToBus(sandbox->bus()->address(), u"own-portal"_s);
     const auto disconnect = qScopeGuard([&bus] {
         bus = QDBusConnection(QString());
         QDBusConnection::disconnectFromBus(u"own-portal"_s);
@@ -504,7 +512,7 @@ void TestPortal::accentAndHighContrast()
         return QString();
     };
 
-    auto app = startApp(sandbox->environment());
+    auto app = startApp(sandbox->environment);
     QVERIFY(waitForStart(*app));
     QCOMPARE(expect(*app, dark, accent), QString());
     QVERIFY(referenceColor(dark, "Highlight", accent) != referenceColor(dark, "Highlight"));
@@ -551,7 +559,7 @@ void TestPortal::highContrastFromTheDesktop()
 {
     const QString highContrast = QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraHighContrast.colors");
     writeConfig({ { u"theme.colorSchemeHighContrast"_s, highContrast } });
-    Desktop desktop(sandbox->environment());
+    Desktop desktop(sandbox->environment);
     QVERIFY(desktop.isValid());
     QVERIFY(desktop.startPortal(startTimeout));
     const QDBusMessage all = desktop.readAll();
@@ -588,7 +596,7 @@ void TestPortal::highContrastFromTheDesktop()
 void TestPortal::applicationAsksForLightOrDark()
 {
     writeConfig({});
-    Desktop desktop(sandbox->environment());
+    Desktop desktop(sandbox->environment);
     QVERIFY(desktop.isValid());
     QVERIFY(desktop.startPortal(startTimeout));
     QVERIFY(desktop.setColorScheme(u"prefer-dark"_s));

@@ -1,16 +1,27 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/apprunner.h"
+#include "support/childapp.h"
 #include "support/hostileconfigs.h"
+#include "support/sandbox.h"
 
 #include <QDir>
 #include <QImage>
 #include <QTest>
 
 namespace {
+
 const QString gallery = QStringLiteral(LUMORA_BIN_DIR "/lumora-gallery");
+
+// A sandbox for the gallery, with the style's debug messages on.
+std::unique_ptr<Sandbox> gallerySandbox()
+{
+    auto sandbox = std::make_unique<Sandbox>();
+    sandbox->environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.style.debug=true"));
+    return sandbox;
 }
+
+} // namespace
 
 // The gallery as a person starts it: with the style "lumora", without a
 // display, and with screenshots asked for or not.
@@ -48,27 +59,24 @@ void TestGallery::screenshots()
     QFETCH(bool, explicitDir);
     QFETCH(QString, expectedDir);
 
-    AppRunner app;
-    QVERIFY2(app.isValid(), "no temporary directory");
-    QVERIFY2(app.writeConfig(R"({"theme": {"style": "Windows"}})"), "cannot write the configuration file");
-    app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
+    const auto sandbox = gallerySandbox();
+    QVERIFY2(sandbox->isValid(), "no temporary directory");
+    QVERIFY2(sandbox->writeConfigText(R"({"theme": {"style": "Windows"}})"), "cannot write the configuration file");
+    sandbox->environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
     if (!explicitDir)
-        app.setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        sandbox->environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const QString &name : std::as_const(unset))
-        app.unsetEnv(name);
-    QDir().mkpath(app.path(QStringLiteral("cwd")));
-    app.setWorkingDirectory(app.path(QStringLiteral("cwd")));
+        sandbox->environment.remove(name);
+    QDir().mkpath(sandbox->path(QStringLiteral("cwd")));
     QStringList arguments;
     if (explicitDir)
-        arguments << QStringLiteral("--screenshot") << app.path(expectedDir);
-    QVERIFY2(app.start(gallery, arguments), "the gallery did not start");
-    QVERIFY2(app.finish(), "the gallery did not exit on its own");
-    QVERIFY2(app.exitedNormally(), "the gallery crashed");
-    QCOMPARE(app.exitCode(), 0);
+        arguments << QStringLiteral("--screenshot") << sandbox->path(expectedDir);
+    ChildApp app(gallery, arguments, sandbox->environment, sandbox->path(QStringLiteral("cwd")));
+    QVERIFY2(app.waitForStarted(), "the gallery did not start");
+    FINISH_CLEANLY(app, {});
     QCOMPARE(app.standardOutput(), QByteArray());
-    QCOMPARE(app.errorLines(), QStringList());
 
-    const QDir dir(explicitDir ? app.path(expectedDir) : app.path(QStringLiteral("cwd/") + expectedDir));
+    const QDir dir(explicitDir ? sandbox->path(expectedDir) : sandbox->path(QStringLiteral("cwd/") + expectedDir));
     const QStringList expectedFiles { QStringLiteral("gallery-context-menu.png"), QStringLiteral("gallery-menu.png"),
         QStringLiteral("gallery.png") };
     QCOMPARE(dir.entryList(QDir::Files, QDir::Name), expectedFiles);
@@ -100,18 +108,18 @@ void TestGallery::drawsLikeBaseStyle()
     QImage pictures[2];
     const QString overrides[2] = { QStringLiteral("lumora"), style };
     for (int i = 0; i < 2; ++i) {
-        AppRunner app;
-        QVERIFY2(app.writeConfig(QStringLiteral(R"({"theme": {"style": "%1"}, "misc": {"singleClickActivate": false}})")
-                                     .arg(style)
-                                     .toUtf8()),
+        const auto sandbox = gallerySandbox();
+        QVERIFY2(sandbox->writeConfigText(
+                     QStringLiteral(R"({"theme": {"style": "%1"}, "misc": {"singleClickActivate": false}})")
+                         .arg(style)
+                         .toUtf8()),
             "cannot write the configuration file");
-        app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), overrides[i]);
-        QVERIFY2(app.start(gallery, { QStringLiteral("--screenshot"), app.path(QStringLiteral("shots")) }),
-            "the gallery did not start");
-        QVERIFY2(app.finish(), "the gallery did not exit on its own");
-        QCOMPARE(app.exitCode(), 0);
-        QCOMPARE(app.errorLines(), QStringList());
-        pictures[i].load(app.path(QStringLiteral("shots/gallery-menu.png")));
+        sandbox->environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), overrides[i]);
+        ChildApp app(
+            gallery, { QStringLiteral("--screenshot"), sandbox->path(QStringLiteral("shots")) }, sandbox->environment);
+        QVERIFY2(app.waitForStarted(), "the gallery did not start");
+        FINISH_CLEANLY(app, {});
+        pictures[i].load(sandbox->path(QStringLiteral("shots/gallery-menu.png")));
         QVERIFY2(!pictures[i].isNull(), "no picture of the window with its menu");
     }
     QVERIFY2(pictures[0] == pictures[1], "the window looks different through lumora than with its base style");
@@ -119,17 +127,18 @@ void TestGallery::drawsLikeBaseStyle()
 
 void TestGallery::unwritableScreenshotDir()
 {
-    AppRunner app;
+    const auto sandbox = gallerySandbox();
     // A regular file where the directory should be made.
-    QVERIFY2(app.writeConfig("{}"), "cannot write the configuration file");
-    QVERIFY2(app.start(gallery, { QStringLiteral("--screenshot"), app.configPath() }), "the gallery did not start");
-    QVERIFY2(app.finish(), "the gallery did not exit on its own");
-    QVERIFY2(app.exitedNormally(), "the gallery crashed");
+    QVERIFY2(sandbox->writeConfigText("{}"), "cannot write the configuration file");
+    ChildApp app(gallery, { QStringLiteral("--screenshot"), sandbox->configPath() }, sandbox->environment);
+    QVERIFY2(app.waitForStarted(), "the gallery did not start");
+    app.finish(false);
+    QVERIFY2(app.exitedNormally(), "the gallery crashed or did not exit on its own");
     QCOMPARE(app.exitCode(), 1);
     QCOMPARE(app.standardOutput(), QByteArray());
     const QString expected
-        = QStringLiteral("lumora-gallery: cannot create ") + QDir::toNativeSeparators(app.configPath());
-    QCOMPARE(app.errorLines(), QStringList { expected });
+        = QStringLiteral("lumora-gallery: cannot create ") + QDir::toNativeSeparators(sandbox->configPath());
+    QCOMPARE(app.errorLines, QStringList { expected });
 }
 
 void TestGallery::hostileConfig_data()
@@ -144,15 +153,13 @@ void TestGallery::hostileConfig_data()
 void TestGallery::hostileConfig()
 {
     QFETCH(QByteArray, content);
-    AppRunner app;
-    QVERIFY2(app.writeConfig(content), "cannot write the configuration file");
-    QVERIFY2(app.start(gallery, { QStringLiteral("--screenshot"), app.path(QStringLiteral("shots")) }),
-        "the gallery did not start");
-    QVERIFY2(app.finish(), "the gallery did not exit on its own");
-    QVERIFY2(app.exitedNormally(), "the gallery crashed");
-    QCOMPARE(app.exitCode(), 0);
-    QCOMPARE(app.errorLines(), QStringList());
-    const QImage menu(app.path(QStringLiteral("shots/gallery-menu.png")));
+    const auto sandbox = gallerySandbox();
+    QVERIFY2(sandbox->writeConfigText(content), "cannot write the configuration file");
+    ChildApp app(
+        gallery, { QStringLiteral("--screenshot"), sandbox->path(QStringLiteral("shots")) }, sandbox->environment);
+    QVERIFY2(app.waitForStarted(), "the gallery did not start");
+    FINISH_CLEANLY(app, {});
+    const QImage menu(sandbox->path(QStringLiteral("shots/gallery-menu.png")));
     QVERIFY2(menu.width() > 300 && menu.height() > 200, "the window picture is missing or tiny");
 }
 

@@ -1,12 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "colorscheme.h"
+#include "support/childapp.h"
+#include "support/environmentguard.h"
 #include "support/hostilethemes.h"
-#include "support/messagecapture.h"
-#include "support/themetesthelpers.h"
+#include "support/probeapp.h"
+#include "support/sandbox.h"
 
 #include <algorithm>
 
+#include <QDir>
 #include <QTest>
 
 // Real applications with "lumora" as platform theme, configured for icon
@@ -87,7 +91,7 @@ public:
     static void initMain() { useEmptyConfigDirectories(); }
 
 private:
-    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<Sandbox> sandbox;
 
     // The probe's icon request, with the requested size kept in the answer.
     static QJsonObject request(ChildApp &probe, const QString &name, int size)
@@ -100,7 +104,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<TestSandbox>();
+        sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
         QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
     }
 
@@ -152,11 +156,11 @@ private Q_SLOTS:
         QFETCH(Drawn, icon);
         QFETCH(Drawn, missing);
 
-        const HostileThemes::Theme theme = HostileThemes::build(kind, sandbox->path(QStringLiteral("data-home/icons")));
+        const HostileThemes::Theme theme = HostileThemes::build(kind, sandbox->path(QStringLiteral("data/icons")));
         QVERIFY2(!theme.name.isEmpty(), "the theme could not be built");
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.iconTheme"), theme.name },
             { QStringLiteral("theme.colorScheme"), schemeFile() } }));
-        QProcessEnvironment environment = sandbox->environment();
+        QProcessEnvironment environment = sandbox->environment;
         if (!theme.dataDirs.isEmpty())
             environment.insert(QStringLiteral("XDG_DATA_DIRS"), theme.dataDirs.join(QLatin1Char(':')));
         QJsonObject ready;

@@ -8,7 +8,8 @@
 
 #include "configmanager.h"
 #include "filelimits.h"
-#include "support/messagecapture.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -241,13 +242,6 @@ bool drawsSomething(const QPixmap &pixmap)
         }
     }
     return false;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 QByteArray themeIndex(const QByteArray &extra)

@@ -6,7 +6,7 @@
 
 #include "colorscheme.h"
 #include "configmanager.h"
-#include "support/messagecapture.h"
+#include "support/environmentguard.h"
 
 #include <KIconEngine>
 #include <KIconLoader>

@@ -1,10 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/messagecapture.h"
+#include "colorscheme.h"
+#include "support/childapp.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
 #include "qtprivate_p.h"
-#include "support/themetesthelpers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
 #include <QTest>
 
 // Themed icons in real applications with "lumora" as platform theme: icons
@@ -46,13 +54,13 @@ public:
     static void initMain() { useEmptyConfigDirectories(); }
 
 private:
-    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<Sandbox> sandbox;
 
     // An icon theme in the sandbox's data home: one scalable directory with a
     // solid square for every name, nothing inherited, no recoloring.
     void makeTheme(const QString &name, const QMap<QString, QString> &icons) const
     {
-        const QString dir = sandbox->path(QStringLiteral("data-home/icons/") + name);
+        const QString dir = sandbox->path(QStringLiteral("data/icons/") + name);
         QVERIFY(QDir().mkpath(dir + QStringLiteral("/scalable")));
         QVERIFY(writeFile(dir + QStringLiteral("/index.theme"),
             "[Icon Theme]\nName=Probe\nComment=Test icons\nDirectories=scalable\n\n"
@@ -65,7 +73,7 @@ private:
     // breeze is installed.
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = sandbox->environment();
+        QProcessEnvironment env = sandbox->environment;
         env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
         return env;
     }
@@ -91,7 +99,7 @@ private Q_SLOTS:
 
     void init()
     {
-        sandbox = std::make_unique<TestSandbox>();
+        sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
         QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
     }
 

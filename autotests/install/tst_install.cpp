@@ -1,12 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/lumoractlrunner.h"
+#include "support/files.h"
+#include "support/sandbox.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QJsonDocument>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Installation into a staging directory and the Debian package: every part
@@ -16,7 +20,7 @@ class TestInstall : public QObject {
 
 private:
     QTemporaryDir stage;
-    Sandbox sandbox;
+    Sandbox sandbox { Sandbox::ConfigSearched };
 
     QString staged(const QString &relative) const
     {
@@ -82,12 +86,12 @@ private Q_SLOTS:
         const ProcessResult schema = sandbox.run(tool, { QStringLiteral("schema") });
         QCOMPARE(schema.err, QByteArray());
         QCOMPARE(schema.exitCode, 0);
-        QCOMPARE(Sandbox::read(staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/lumora-config.schema.json"))),
+        QCOMPARE(readFile(staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/lumora-config.schema.json"))),
             schema.out);
 
         // The example configuration is clean, apart from what this machine lacks. It
         // names installed files, found below the staging directory here.
-        QByteArray example = Sandbox::read(staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/config.example.json")));
+        QByteArray example = readFile(staged(QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/config.example.json")));
         QVERIFY2(example.contains("\"" LUMORA_INSTALL_PREFIX "/" LUMORA_INSTALL_DATADIR "/lumora/color-schemes/"), example.constData());
         example.replace("\"" LUMORA_INSTALL_PREFIX "/", "\"" + QFile::encodeName(staged(QString())));
         const QString copy = sandbox.write(QStringLiteral("work/example.json"), example);
@@ -124,14 +128,12 @@ private Q_SLOTS:
         const QString config = sandbox.write(QStringLiteral("work/config.json"),
             R"({"theme": {"style": "Windows", "colorScheme": ")" + scheme.toUtf8() + R"("}})");
         expected.replace(QLatin1String("%SCHEME%"), scheme);
-        BusSession bus;
-        const QString address = bus.start(sandbox.environment);
-        if (address.isEmpty())
-            QSKIP("dbus-run-session could not start a bus");
+        SessionBus bus(sandbox.environment);
+        QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
         const QProcessEnvironment saved = sandbox.environment;
         const auto restore = qScopeGuard([this, saved] { sandbox.environment = saved; });
         QProcessEnvironment &env = sandbox.environment;
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         env.insert(QStringLiteral("LUMORA_CONFIG"), config);
         env.insert(variable, QStringLiteral("lumora"));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), staged(QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR)));
@@ -147,7 +149,7 @@ private Q_SLOTS:
             { staged(plugin), staged(QStringLiteral(LUMORA_INSTALL_LIBDIR "/liblumora-common.so.0")) })
             QVERIFY2(lines.contains(QLatin1String("loaded ") + QFileInfo(library).canonicalFilePath()),
                 qPrintable(library + QLatin1String(" not loaded:\n") + result.out));
-        QCOMPARE(bus.stop(), 0);
+        QVERIFY2(bus.stop(), "the session bus did not end cleanly");
     }
 
     void packageHoldsEveryInstalledFile()

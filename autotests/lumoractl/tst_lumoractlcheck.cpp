@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/lumoractlrunner.h"
+#include "support/sandbox.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -27,7 +29,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<Sandbox>();
+        sandbox = std::make_unique<Sandbox>(Sandbox::ConfigSearched);
         sandbox->write(
             QStringLiteral("data/icons/TestIcons/index.theme"), "[Icon Theme]\nName=Test\nDirectories=16x16\n");
         sandbox->write(QStringLiteral("data/icons/TestCursors/cursors/left_ptr"), "Xcur");

@@ -3,8 +3,12 @@
 
 #include "configkeys_p.h"
 #include "configreaders_p.h"
-#include "support/lumoractlrunner.h"
+#include "support/files.h"
+#include "support/sandbox.h"
+#include "support/watchprocess.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -33,7 +37,7 @@ private:
     static QByteArray schemaUrl() { return QUrl::fromLocalFile(QStringLiteral(LUMORA_SCHEMA_PATH)).toEncoded(); }
 
 private Q_SLOTS:
-    void init() { sandbox = std::make_unique<Sandbox>(); }
+    void init() { sandbox = std::make_unique<Sandbox>(Sandbox::ConfigSearched); }
     void cleanup() { sandbox.reset(); }
 
     void set_data()
@@ -146,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(result.out, QByteArray());
         QCOMPARE(result.exitCode, 0);
         expected.replace("%WORK%", QFile::encodeName(sandbox->path(QStringLiteral("work"))));
-        QCOMPARE(Sandbox::read(configPath()), expected);
+        QCOMPARE(readFile(configPath()), expected);
     }
 
     void unset_data()
@@ -197,7 +201,7 @@ private Q_SLOTS:
         const ProcessResult result = sandbox->lumoractl({ QStringLiteral("unset"), key });
         QCOMPARE(QString::fromUtf8(result.err), QString());
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(Sandbox::read(configPath()), expected);
+        QCOMPARE(readFile(configPath()), expected);
     }
 
     void setThenUnsetRestoresTheFile_data()
@@ -221,9 +225,9 @@ private Q_SLOTS:
         QFETCH(QString, value);
         sandbox->write(QStringLiteral("config/lumora/config.json"), original);
         QCOMPARE(sandbox->lumoractl({ QStringLiteral("set"), key, value }).exitCode, 0);
-        QVERIFY2(Sandbox::read(configPath()) != original, "set changed nothing");
+        QVERIFY2(readFile(configPath()) != original, "set changed nothing");
         QCOMPARE(sandbox->lumoractl({ QStringLiteral("unset"), key }).exitCode, 0);
-        QCOMPARE(Sandbox::read(configPath()), original);
+        QCOMPARE(readFile(configPath()), original);
     }
 
     void refused_data()
@@ -290,7 +294,7 @@ private Q_SLOTS:
         message.replace(QLatin1String("%FILE%"), configPath());
         QCOMPARE(QString::fromUtf8(result.err), QLatin1String("lumoractl: ") + message + QLatin1Char('\n'));
         QCOMPARE(result.exitCode, exitCode);
-        QCOMPARE(Sandbox::read(configPath()), original);
+        QCOMPARE(readFile(configPath()), original);
     }
 
     void newFileAtTheUserLocation()
@@ -299,7 +303,7 @@ private Q_SLOTS:
             { QStringLiteral("set"), QStringLiteral("theme.quickStyle"), QStringLiteral("Basic") });
         QCOMPARE(QString::fromUtf8(result.err), QString());
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(Sandbox::read(configPath()),
+        QCOMPARE(readFile(configPath()),
             "{\n    \"$schema\": \"" + schemaUrl()
                 + "\",\n    \"theme\": {\n        \"quickStyle\": \"Basic\"\n    }\n}\n");
         const mode_t mask = ::umask(0);
@@ -318,7 +322,7 @@ private Q_SLOTS:
                 .arg(sandbox->path(QStringLiteral("home")), sandbox->path(QStringLiteral("data")),
                     sandbox->path(QStringLiteral("sysdata"))));
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(Sandbox::read(configPath()),
+        QCOMPARE(readFile(configPath()),
             QByteArray("{\n    \"theme\": {\n        \"iconTheme\": \"NoSuchIcons\"\n    }\n}"));
     }
 
@@ -398,7 +402,7 @@ private Q_SLOTS:
         const QByteArray expected = targetExists
             ? QByteArray("{\"misc\": {\"uiEffects\": 2}}")
             : "{\n    \"$schema\": \"" + schemaUrl() + "\",\n    \"misc\": {\n        \"uiEffects\": 2\n    }\n}\n";
-        QCOMPARE(Sandbox::read(target), expected);
+        QCOMPARE(readFile(target), expected);
     }
 
     void initWritesEveryDefault()
@@ -407,7 +411,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(result.out), QStringLiteral("Wrote %1\n").arg(configPath()));
         QCOMPARE(result.exitCode, 0);
 
-        const QJsonObject root = QJsonDocument::fromJson(Sandbox::read(configPath())).object();
+        const QJsonObject root = QJsonDocument::fromJson(readFile(configPath())).object();
         QCOMPARE(root.value(QLatin1String("$schema")).toString().toUtf8(), schemaUrl());
         for (const Lumora::ConfigKey &key : Lumora::configKeys())
             QCOMPARE(valueAtPath(root, QString::fromLatin1(key.key)), Lumora::defaultValue(key));
@@ -440,7 +444,7 @@ private Q_SLOTS:
             QVERIFY2(!QFileInfo::exists(sandbox->path(QStringLiteral("nowhere.json"))),
                 "init wrote through a dangling link");
         else
-            QCOMPARE(Sandbox::read(configPath()), QByteArray("{\"mine\": 1}"));
+            QCOMPARE(readFile(configPath()), QByteArray("{\"mine\": 1}"));
     }
 
     // A running application's watcher must see each set as exactly one change.
@@ -448,28 +452,26 @@ private Q_SLOTS:
     {
         sandbox->write(
             QStringLiteral("config/lumora/config.json"), "{\n    \"misc\": {\n        \"uiEffects\": 0\n    }\n}\n");
-        BusSession bus;
-        const QString address = bus.start(sandbox->environment);
-        if (address.isEmpty())
-            QSKIP("dbus-run-session could not start a bus");
-        sandbox->environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        SessionBus bus(sandbox->environment);
+        QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
+        sandbox->environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
 
         WatchProcess watcher(sandbox->environment);
-        QVERIFY2(watcher.waitUntilOwner(), qPrintable(watcher.errors().join(QLatin1Char('\n'))));
+        QVERIFY2(watcher.waitUntilOwner(), qPrintable(watcher.log().join(QLatin1Char('\n'))));
         for (int i = 1; i <= 3; ++i) {
             const ProcessResult result
                 = sandbox->lumoractl({ QStringLiteral("set"), QStringLiteral("misc.uiEffects"), QString::number(i) });
             QCOMPARE(result.exitCode, 0);
-            QTRY_COMPARE_WITH_TIMEOUT(watcher.changes(), i, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(watcher.changes().size(), i, 10000);
             // Nothing more may follow within well over the watcher's 250 ms debounce.
-            QVERIFY2(
-                !QTest::qWaitFor([&] { return watcher.changes() > i; }, 1500), "one set gave more than one change");
+            QVERIFY2(!QTest::qWaitFor([&] { return watcher.changes().size() > i; }, 1500),
+                "one set gave more than one change");
         }
 
-        QVERIFY2(watcher.stop(), "lumoractl watch did not end cleanly");
-        for (const QString &line : watcher.errors())
-            QVERIFY2(line.startsWith(QLatin1String("lumora.configwatcher: ")), qPrintable(line));
-        QCOMPARE(bus.stop(), 0);
+        // Status 0, and nothing on stderr but the watcher's messages.
+        const QString failure = watcher.stop();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(bus.stop(), "the session bus did not end cleanly");
     }
 };
 

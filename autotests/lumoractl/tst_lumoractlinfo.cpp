@@ -3,9 +3,12 @@
 
 #include "configkeys_p.h"
 #include "filelimits.h"
+#include "support/files.h"
 #include "support/hostileconfigs.h"
-#include "support/lumoractlrunner.h"
+#include "support/sandbox.h"
+#include "support/watchprocess.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +29,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { sandbox = std::make_unique<Sandbox>(); }
+    void init() { sandbox = std::make_unique<Sandbox>(Sandbox::ConfigSearched); }
     void cleanup() { sandbox.reset(); }
 
     void help_data()
@@ -160,16 +163,14 @@ private Q_SLOTS:
         QFETCH(bool, withWatcher);
         QFETCH(QString, problem);
         const QString file = withConfig ? sandbox->write(QStringLiteral("config/lumora/config.json"), content) : QString();
-        BusSession bus;
-        const QString address = bus.start(sandbox->environment);
-        if (address.isEmpty())
-            QSKIP("dbus-run-session could not start a bus");
-        sandbox->environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        SessionBus bus(sandbox->environment);
+        QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
+        sandbox->environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
 
         std::unique_ptr<WatchProcess> watcher;
         if (withWatcher) {
             watcher = std::make_unique<WatchProcess>(sandbox->environment);
-            QVERIFY2(watcher->waitUntilOwner(), qPrintable(watcher->errors().join(QLatin1Char('\n'))));
+            QVERIFY2(watcher->waitUntilOwner(), qPrintable(watcher->log().join(QLatin1Char('\n'))));
         }
 
         const ProcessResult result = sandbox->lumoractl({ QStringLiteral("status") });
@@ -217,9 +218,11 @@ private Q_SLOTS:
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.exitCode, problem.isEmpty() ? 0 : 1);
 
-        if (withWatcher)
-            QVERIFY2(watcher->stop(), "lumoractl watch did not end cleanly");
-        QCOMPARE(bus.stop(), 0);
+        if (withWatcher) {
+            const QString failure = watcher->stop();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+        QVERIFY2(bus.stop(), "the session bus did not end cleanly");
     }
 
     // Every command over the files that the applications meet in
@@ -271,7 +274,7 @@ private Q_SLOTS:
 
     void schemaFollowsTheKeyTable()
     {
-        const QByteArray built = Sandbox::read(QStringLiteral(LUMORA_BUILD_DIR "/data/lumora-config.schema.json"));
+        const QByteArray built = readFile(QStringLiteral(LUMORA_BUILD_DIR "/data/lumora-config.schema.json"));
         QCOMPARE(built, sandbox->lumoractl({ QStringLiteral("schema") }).out);
         const QJsonObject schema = QJsonDocument::fromJson(built).object();
         QCOMPARE(schema.value(QLatin1String("additionalProperties")), QJsonValue(false));
@@ -377,14 +380,14 @@ private Q_SLOTS:
     void manualPageStatesTheLimits()
     {
         QFETCH(QString, text);
-        const QString page = QString::fromUtf8(Sandbox::read(QStringLiteral(LUMORA_BUILD_DIR "/docs/lumora-config.5")))
+        const QString page = QString::fromUtf8(readFile(QStringLiteral(LUMORA_BUILD_DIR "/docs/lumora-config.5")))
                                  .replace(QLatin1Char('\n'), QLatin1Char(' '));
         QVERIFY2(page.contains(text), qPrintable(QStringLiteral("the page does not say: ") + text));
     }
 
     void manualPageListsEveryKey()
     {
-        const QString page = QString::fromUtf8(Sandbox::read(QStringLiteral(LUMORA_BUILD_DIR "/docs/lumora-config.5")));
+        const QString page = QString::fromUtf8(readFile(QStringLiteral(LUMORA_BUILD_DIR "/docs/lumora-config.5")));
         QVERIFY2(!page.contains(QLatin1String("@LUMORA_KEYS@")), "the key list was not filled in");
         for (const Lumora::ConfigKey &key : Lumora::configKeys())
             QVERIFY2(page.contains(QLatin1String(".B ") + QString::fromLatin1(key.key) + QLatin1Char('\n')), key.key);

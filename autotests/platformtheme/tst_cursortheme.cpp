@@ -2,10 +2,17 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "qtprivate_p.h"
-#include "support/themetesthelpers.h"
+#include "support/childapp.h"
+#include "support/environmentguard.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/inotify.h>
@@ -143,7 +150,7 @@ private:
     QProcess weston;
     QTemporaryDir runtime;
     QString display;
-    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<Sandbox> sandbox;
 
     static QString socketName() { return QStringLiteral("wayland-cursor"); }
     QString socket() const { return runtime.filePath(socketName()); }
@@ -211,7 +218,7 @@ private:
 
     QProcessEnvironment clientEnvironment(const QMap<QString, QString> &variables) const
     {
-        QProcessEnvironment env = sandbox->environment();
+        QProcessEnvironment env = sandbox->environment;
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket());
         env.remove(QStringLiteral("DISPLAY"));
@@ -307,7 +314,7 @@ private Q_SLOTS:
 
     void init()
     {
-        sandbox = std::make_unique<TestSandbox>();
+        sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
         QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
         // Off the window, so that the next move enters it.
         QVERIFY(movePointer(QPoint(outputWidth + 100, outputHeight + 100)));

@@ -1,8 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/themetesthelpers.h"
+#include "support/childapp.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
+#include "support/virtualxserver.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QLibraryInfo>
 #include <QScopeGuard>
 #include <QTest>
@@ -48,7 +54,7 @@ class TestDialogTheme : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<Sandbox> sandbox;
 
     QString logPath() const { return sandbox->path(QStringLiteral("dialogs.log")); }
 
@@ -62,7 +68,7 @@ private:
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = sandbox->environment();
+        QProcessEnvironment env = sandbox->environment;
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.platformtheme=true"));
         return env;
     }
@@ -70,7 +76,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<TestSandbox>();
+        sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
         QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
     }
 

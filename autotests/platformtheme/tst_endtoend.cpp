@@ -11,12 +11,22 @@
 // stderr. The test functions run in order, on the same running session.
 
 #include "configmanager.h"
-#include "support/messagecapture.h"
-#include "support/themetesthelpers.h"
+#include "support/childapp.h"
+#include "support/colorschemes.h"
+#include "support/configtext.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSaveFile>
 #include <QTest>
 
@@ -109,7 +119,7 @@ private:
             + QStringLiteral("\nexpected:\n  ") + app.expectedLog.join(QStringLiteral("\n  "));
     }
 
-    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<Sandbox> sandbox;
     std::vector<std::unique_ptr<App>> apps;
     QVariantMap config;
     QString darkScheme;
@@ -120,7 +130,7 @@ private:
 
 void TestEndToEnd::startApplication()
 {
-    QProcessEnvironment environment = sandbox->environment();
+    QProcessEnvironment environment = sandbox->environment;
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.configwatcher.info=true"));
     environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
     auto app = std::make_unique<App>();
@@ -213,9 +223,9 @@ void TestEndToEnd::expectOwnerLog(App &owner)
 void TestEndToEnd::initTestCase()
 {
     QVERIFY2(QFile::exists(probeProgram()), "lumora-probe must be built before this test");
-    sandbox = std::make_unique<TestSandbox>();
+    sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
     QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
-    bus = QDBusConnection::connectToBus(sandbox->bus.address, QStringLiteral("tst_endtoend"));
+    bus = QDBusConnection::connectToBus(sandbox->bus()->address(), QStringLiteral("tst_endtoend"));
     QVERIFY2(bus.isConnected(), "the test must reach the private session bus");
 
     // Everything the edits create later lives outside the configuration's

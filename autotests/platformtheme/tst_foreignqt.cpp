@@ -1,8 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/lumoractlrunner.h"
+#include "support/files.h"
+#include "support/sandbox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVersionNumber>
 
@@ -13,7 +17,7 @@ class TestForeignQt : public QObject {
     Q_OBJECT
 
 private:
-    Sandbox sandbox;
+    Sandbox sandbox { Sandbox::ConfigSearched };
     QTemporaryDir copies;
 
     // The application's stderr and whether it got Lumora's style or hints.
@@ -53,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(other.size(), built.size());
         const QString themes = copies.filePath(QStringLiteral("plugins/platformthemes"));
         QVERIFY(QDir().mkpath(themes));
-        QByteArray plugin = Sandbox::read(QStringLiteral(LUMORA_PLUGIN_DIR "/platformthemes/liblumora-platformtheme.so"));
+        QByteArray plugin = readFile(QStringLiteral(LUMORA_PLUGIN_DIR "/platformthemes/liblumora-platformtheme.so"));
         const QByteArray recorded = built + '\0';
         QVERIFY2(plugin.count(recorded) >= 1, "the plug-in records the Qt version it was built for");
         plugin.replace(recorded, other + '\0');
@@ -73,7 +77,7 @@ private Q_SLOTS:
     void otherMinorRelease()
     {
         const QString foreign = QStringLiteral(LUMORA_FOREIGN_BUILD);
-        const QByteArray builtFor = Sandbox::read(foreign + QLatin1String("/lumora-qt-version")).trimmed();
+        const QByteArray builtFor = readFile(foreign + QLatin1String("/lumora-qt-version")).trimmed();
         QVERIFY2(!builtFor.isEmpty(), "the other build records its Qt version");
         const QString builtRelease = QString::fromLatin1(builtFor).section(QLatin1Char('.'), 0, 1);
         QVERIFY2(builtRelease != QString::fromLatin1(qVersion()).section(QLatin1Char('.'), 0, 1),

@@ -1,15 +1,25 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/childapp.h"
 #include "colorscheme.h"
 #include "probes/kcolorschemereport.h"
+#include "support/childapp.h"
+#include "support/files.h"
+#include "support/sandbox.h"
+#include "support/virtualxserver.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +43,7 @@ private Q_SLOTS:
 private:
     QString scheme(const QString &name) const { return sandbox->path(name + ".colors"_L1); }
     QProcessEnvironment environment() const;
-    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<Sandbox> sandbox;
 };
 
 namespace {
@@ -121,7 +131,7 @@ QRect windowRect(const QImage &screen)
 
 QProcessEnvironment TestKdeApps::environment() const
 {
-    QProcessEnvironment env = sandbox->environment();
+    QProcessEnvironment env = sandbox->environment;
     // KDE Frameworks' own files and the installed icon themes.
     env.insert(u"XDG_DATA_DIRS"_s, u"/usr/local/share:/usr/share"_s);
     env.insert(u"KDE_SKIP_KDERC"_s, u"1"_s);
@@ -132,7 +142,7 @@ void TestKdeApps::initTestCase()
 {
     if (!QFile::exists(u"/usr/share/icons/breeze/index.theme"_s))
         QSKIP("the breeze icon theme is not installed");
-    sandbox = std::make_unique<TestSandbox>();
+    sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
     QVERIFY(sandbox->isValid());
     // This process computes the expected colors from the same global files
     // as the applications it starts.
@@ -197,7 +207,7 @@ void TestKdeApps::styleAndIconTheme()
     QCOMPARE(state.value("qtIconTheme"_L1).toString(), u"breeze-dark"_s);
     QCOMPARE(state.value("kdeIconTheme"_L1).toString(), expectedKdeIconTheme);
     // What the application starts inherits the user's configuration directories.
-    QCOMPARE(state.value("configDirs"_L1).toString(), sandbox->path(u"xdg"_s));
+    QCOMPARE(state.value("configDirs"_L1).toString(), sandbox->path(u"sysconfig"_s));
     FINISH_CLEANLY(probe, {});
 }
 

@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "support/childapp.h"
+#include "support/sandbox.h"
+#include "support/virtualxserver.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -80,7 +84,7 @@ private:
     // Starts the gallery with the settings in the file. Null (and failure
     // set) when it did not come up; else shown holds what it shows of them.
     std::unique_ptr<ChildApp> startGallery(
-        TestSandbox &sandbox, QJsonObject *shown, QString *failure, const QStringList &arguments = {},
+        Sandbox &sandbox, QJsonObject *shown, QString *failure, const QStringList &arguments = {},
         const QString &styleOverride = {});
     // The gallery's pages as pictures by title, after the gallery saved them in dir.
     static QList<std::pair<QString, QImage>> grabPages(ChildApp &gallery, const QString &dir, QString *failure);
@@ -96,9 +100,9 @@ void TestLiveChange::initTestCase()
 }
 
 std::unique_ptr<ChildApp> TestLiveChange::startGallery(
-    TestSandbox &sandbox, QJsonObject *shown, QString *failure, const QStringList &arguments, const QString &styleOverride)
+    Sandbox &sandbox, QJsonObject *shown, QString *failure, const QStringList &arguments, const QString &styleOverride)
 {
-    QProcessEnvironment environment = sandbox.environment();
+    QProcessEnvironment environment = sandbox.environment;
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), xserver->display);
     if (!styleOverride.isEmpty())
@@ -171,7 +175,7 @@ void TestLiveChange::equalsFreshStart()
     QFETCH(QVariantMap, changes);
     QFETCH(QString, quickStays);
 
-    TestSandbox sandbox;
+    Sandbox sandbox { Sandbox::ThemedSession };
     QVERIFY2(sandbox.isValid(), "no sandbox");
     QString failure;
 
@@ -247,7 +251,7 @@ void TestLiveChange::styleOverrideLeavesQtQuick()
     QFETCH(QString, variable);
     QFETCH(QStringList, arguments);
 
-    TestSandbox sandbox;
+    Sandbox sandbox { Sandbox::ThemedSession };
     QVERIFY2(sandbox.isValid(), "no sandbox");
     QVERIFY(sandbox.writeConfig(baseSettings()));
     QJsonObject shown;

@@ -2,10 +2,18 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "configmanager.h"
-#include "support/messagecapture.h"
+#include "support/childapp.h"
+#include "support/colorschemes.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
 #include "qtprivate_p.h"
-#include "support/themetesthelpers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
 #include <QTest>
 
 // What applications see of the platform theme "lumora": at start-up, while the
@@ -53,26 +61,14 @@ public:
     static void initMain() { useEmptyConfigDirectories(); }
 
 private:
-    std::unique_ptr<TestSandbox> sandbox;
-
-    QString writeScheme(const QString &name, const QByteArray &text) const
-    {
-        const QString path = sandbox->path(name);
-        if (!writeFile(path, text))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    std::unique_ptr<Sandbox> sandbox;
 
     // The dark and light schemes most tests switch between.
     QString writeDarkScheme(const QString &name = QStringLiteral("dark.colors")) const
     {
-        return writeScheme(name, schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
+        return sandbox->write(name, darkSchemeText());
     }
-    QString writeLightScheme() const
-    {
-        return writeScheme(
-            QStringLiteral("light.colors"), schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
-    }
+    QString writeLightScheme() const { return sandbox->write(QStringLiteral("light.colors"), lightSchemeText()); }
 
     ConfigManager expectedRecord() const
     {
@@ -81,15 +77,18 @@ private:
         return record;
     }
 
+    // The icon search path of every application meets a regular file named
+    // "icons" (in sysdata), a data directory without one (sysdata2) and the
+    // data home named again: only the two existing folders count.
     QStringList expectedIconPaths() const
     {
-        return { sandbox->path(QStringLiteral("home/.icons")), sandbox->path(QStringLiteral("data-home/icons")) };
+        return { sandbox->path(QStringLiteral("home/.icons")), sandbox->path(QStringLiteral("data/icons")) };
     }
 
     std::unique_ptr<ChildApp> start(
         QJsonObject *ready, const QStringList &arguments = {}, const QProcessEnvironment &environment = {})
     {
-        auto probe = startProbe(environment.isEmpty() ? sandbox->environment() : environment, arguments, ready);
+        auto probe = startProbe(environment.isEmpty() ? sandbox->environment : environment, arguments, ready);
         if (ready->value(QStringLiteral("reply")).toString() != QLatin1String("ready")) {
             probe->finish(false);
             qWarning("the probe did not start: %s", qPrintable(probe->exitDescription()));
@@ -159,8 +158,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<TestSandbox>();
+        sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
         QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
+        sandbox->write(QStringLiteral("sysdata/icons"), "not a directory\n");
+        sandbox->environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+            QStringList { sandbox->path(QStringLiteral("sysdata")), sandbox->path(QStringLiteral("sysdata2")),
+                sandbox->path(QStringLiteral("data")) }
+                .join(QLatin1Char(':')));
     }
 
     void cleanup() { sandbox.reset(); }
@@ -458,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(before.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
         const qsizetype announced = at(before, QStringLiteral("propertyEvents")).toArray().size();
 
-        writeScheme(QStringLiteral("scheme.colors"), schemeText("100,110,120", "0,0,0", "250,250,250", "200,10,10"));
+        sandbox->write(QStringLiteral("scheme.colors"), schemeText("100,110,120", "0,0,0", "250,250,250", "200,10,10"));
         QTRY_VERIFY_WITH_TIMEOUT(
             at(probe->request("state"), QStringLiteral("propertyEvents")).toArray().size() > announced, 20000);
         const QJsonObject after = probe->request("state");
@@ -691,7 +695,7 @@ private Q_SLOTS:
         for (const QString &link : std::as_const(links))
             QVERIFY(QFile::link(link.section(QLatin1Char('='), 1), absolute(link.section(QLatin1Char('='), 0, 0))));
 
-        QProcessEnvironment env = sandbox->environment();
+        QProcessEnvironment env = sandbox->environment;
         env.insert(QStringLiteral("HOME"), absolute(QStringLiteral("home")));
         const auto setPath = [&](const QString &name, const QString &value) {
             if (value == QLatin1String("-")) {
@@ -744,7 +748,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
 
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("misc.dialogTheme"), dialogTheme } }));
-        QProcessEnvironment environment = sandbox->environment();
+        QProcessEnvironment environment = sandbox->environment;
         environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
         if (!rules.isEmpty())
             environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);

@@ -9,11 +9,18 @@
 // portal, or with one that never answers, the application shows Qt's own
 // dialog.
 
+#include "support/childapp.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
 #include "support/ownportal.h"
 #include "support/portaldesktop.h"
-#include "support/themetesthelpers.h"
+#include "support/probeapp.h"
+#include "support/sandbox.h"
 
 #include <QDBusVirtualObject>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -187,8 +194,8 @@ private:
     // Runs xdotool on the desktop's X server; its output.
     QString xdotool(const QStringList &arguments);
 
-    std::unique_ptr<TestSandbox> sandbox;
-    std::unique_ptr<TestSandbox> portalSandbox;
+    std::unique_ptr<Sandbox> sandbox;
+    std::unique_ptr<Sandbox> portalSandbox;
     std::unique_ptr<Desktop> portalDesktop;
     QString display;
 };
@@ -212,7 +219,7 @@ void TestPortalDialog::cleanupTestCase()
 
 void TestPortalDialog::init()
 {
-    sandbox = std::make_unique<TestSandbox>();
+    sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
     QVERIFY(sandbox->isValid());
     QVERIFY(sandbox->writeConfig({ { u"misc.dialogTheme"_s, u"xdgdesktopportal"_s } }));
 }
@@ -273,9 +280,9 @@ void TestPortalDialog::portalDialog()
 
     // One portal for every row: it takes seconds to start.
     if (!portalDesktop) {
-        portalSandbox = std::make_unique<TestSandbox>();
+        portalSandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
         QVERIFY(portalSandbox->writeConfig({ { u"misc.dialogTheme"_s, u"xdgdesktopportal"_s } }));
-        portalDesktop = std::make_unique<Desktop>(portalSandbox->environment());
+        portalDesktop = std::make_unique<Desktop>(portalSandbox->environment);
         QVERIFY2(portalDesktop->isValid(), "Xvfb and dbus-daemon must be installed (scripts/setup.sh)");
         QVERIFY2(portalDesktop->startPortal(startTimeout),
             "xdg-desktop-portal and xdg-desktop-portal-gtk must be installed (scripts/setup.sh)");
@@ -373,7 +380,7 @@ void TestPortalDialog::fallback()
     const QString existing = folder + u"/letter.txt"_s;
     QVERIFY(QDir().mkpath(folder) && writeFile(existing, "A letter\n"));
 
-    Desktop desktop(sandbox->environment(), portal);
+    Desktop desktop(sandbox->environment, portal);
     QVERIFY(desktop.isValid());
     SilentPortal silentPortal;
     QDBusConnection bus = QDBusConnection::connectToBus(desktop.address, u"silent-portal"_s);

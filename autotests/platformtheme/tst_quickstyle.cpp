@@ -1,8 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/themetesthelpers.h"
+#include "colorscheme.h"
+#include "support/childapp.h"
+#include "support/files.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -122,7 +131,7 @@ class TestQuickStyle : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<Sandbox> sandbox;
 
     QJsonObject runQmlProbe(
         bool linksControls, const QStringList &arguments, const QProcessEnvironment &env, QStringList *errorLines)
@@ -139,7 +148,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<TestSandbox>();
+        sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
         QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
     }
 
@@ -179,7 +188,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
 
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.quickStyle"), quickStyle } }));
-        QProcessEnvironment env = sandbox->environment();
+        QProcessEnvironment env = sandbox->environment;
         env.insert(QStringLiteral("QT_LOGGING_RULES"), debugRules);
         if (!variable.isEmpty())
             env.insert(QStringLiteral("QT_QUICK_CONTROLS_STYLE"), variable);
@@ -230,7 +239,7 @@ private Q_SLOTS:
             { QStringLiteral("theme.colorScheme"), start } };
         QVERIFY(sandbox->writeConfig(config));
 
-        ChildApp probe(qmlProbe(true), { QStringLiteral("--window"), quickStyle }, sandbox->environment());
+        ChildApp probe(qmlProbe(true), { QStringLiteral("--window"), quickStyle }, sandbox->environment);
         const QJsonObject ready = probe.nextLine();
         QCOMPARE(ready.value(QStringLiteral("style")).toString(), quickStyle);
         QCOMPARE(seen(ready, quickStyle), expectedSeen(quickStyle, start, start));
@@ -266,7 +275,7 @@ private Q_SLOTS:
 
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.quickStyle"), quickStyle },
             { QStringLiteral("theme.colorScheme"), shippedScheme(QStringLiteral("LumoraDark")) } }));
-        QProcessEnvironment env = sandbox->environment();
+        QProcessEnvironment env = sandbox->environment;
         if (!variable.isEmpty())
             env.insert(QStringLiteral("QT_QUICK_CONTROLS_%1_THEME").arg(quickStyle.toUpper()), variable);
         if (!conf.isEmpty()) {
@@ -305,7 +314,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(confPath));
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.quickStyle"), QStringLiteral("Material") },
             { QStringLiteral("theme.colorScheme"), shippedScheme(QStringLiteral("LumoraDark")) } }));
-        QProcessEnvironment env = sandbox->environment();
+        QProcessEnvironment env = sandbox->environment;
         env.insert(QStringLiteral("QT_QUICK_CONTROLS_CONF"), confPath);
 
         QStringList errors;
@@ -327,7 +336,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.quickStyle"), QStringLiteral("Material") } }));
-        QProcessEnvironment env = sandbox->environment();
+        QProcessEnvironment env = sandbox->environment;
         env.insert(QStringLiteral("QT_LOGGING_RULES"), debugRules);
 
         QJsonObject state;

@@ -1,9 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/messagecapture.h"
-#include "support/themetesthelpers.h"
+#include "support/childapp.h"
+#include "support/colorschemes.h"
+#include "support/configtext.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTest>
@@ -143,11 +152,11 @@ public:
     static void initMain() { useEmptyConfigDirectories(); }
 
 private:
-    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<Sandbox> sandbox;
 
     QProcessEnvironment environment(const QString &configPath) const
     {
-        QProcessEnvironment env = sandbox->environment();
+        QProcessEnvironment env = sandbox->environment;
         env.insert(QStringLiteral("LUMORA_CONFIG"), configPath);
         env.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
         return env;
@@ -167,7 +176,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<TestSandbox>();
+        sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
         QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
     }
 
@@ -451,7 +460,7 @@ private Q_SLOTS:
         }
         ChildApp &owner = *apps.front();
 
-        sandbox->bus.kill();
+        sandbox->bus()->kill();
 
         for (const auto &app : apps) {
             state = app->request("state");

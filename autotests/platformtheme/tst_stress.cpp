@@ -1,10 +1,20 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/themetesthelpers.h"
+#include "support/childapp.h"
+#include "support/colorschemes.h"
+#include "support/configtext.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSaveFile>
 #include <QTest>
 
@@ -158,9 +168,9 @@ private Q_SLOTS:
 
 void TestStress::session()
 {
-    TestSandbox sandbox;
+    Sandbox sandbox { Sandbox::ThemedSession };
     QVERIFY2(sandbox.isValid(), "the temporary directories or the private session bus could not be made");
-    BusObserver bus(sandbox.bus.address);
+    BusObserver bus(sandbox.bus()->address());
     QVERIFY2(bus.isConnected(), "the test must reach the private bus");
 
     const QString scheme = sandbox.path(QStringLiteral("scheme.colors"));
@@ -168,7 +178,7 @@ void TestStress::session()
     const QString config = sandbox.configPath();
     QVERIFY(writeFile(config, configText(scheme, 10, 500, QStringLiteral("Fusion"))));
 
-    QProcessEnvironment environment = sandbox.environment();
+    QProcessEnvironment environment = sandbox.environment;
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.configwatcher.info=true"));
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), messagePattern);
     const QStringList allowedLines { registeredLine, connectedLine, takeOverLine, changedLine,

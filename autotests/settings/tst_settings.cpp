@@ -5,15 +5,23 @@
 // lumora-probe application on the same bus that must follow each Apply. What
 // Apply writes is compared with what the real lumoractl set writes to a copy.
 
+#include "colorscheme.h"
 #include "support/childapp.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
+#include "support/probeapp.h"
+#include "support/probereport.h"
+#include "support/sandbox.h"
 #include "settingswindow.h"
-#include "support/themetesthelpers.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFontComboBox>
 #include <QGroupBox>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,32 +49,10 @@ const QByteArray userFile = "{\n"
 const QString testIconTheme = QStringLiteral("testicons");
 constexpr int followTimeout = 20000;
 
-TestSandbox *sandbox()
+Sandbox *sandbox()
 {
-    static TestSandbox instance;
+    static Sandbox instance { Sandbox::ThemedSession };
     return &instance;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runLumoractl(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(sandbox()->environment());
-    process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), arguments);
-    process.waitForFinished(60000);
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-        process.readAllStandardError() };
 }
 
 QListWidgetItem *itemWithValue(QListWidget *list, const QString &value)
@@ -99,7 +85,7 @@ public:
     // with its configuration file.
     static void initMain()
     {
-        const QProcessEnvironment environment = sandbox()->environment();
+        const QProcessEnvironment environment = sandbox()->environment;
         for (const QString &name : environment.keys())
             qputenv(name.toLocal8Bit().constData(), environment.value(name).toLocal8Bit());
         // There from the start, so that the platform theme watches it.
@@ -141,14 +127,14 @@ void TestSettings::initTestCase()
 {
     QVERIFY(sandbox()->isValid());
     QCOMPARE(QGuiApplicationPrivate::platformTheme() != nullptr, true);
-    const QDir schemes(sandbox()->path(QStringLiteral("data-home/color-schemes")));
+    const QDir schemes(sandbox()->path(QStringLiteral("data/color-schemes")));
     QVERIFY(QDir().mkpath(schemes.path()));
     lightScheme = schemes.filePath(QStringLiteral("LumoraLight.colors"));
     darkScheme = schemes.filePath(QStringLiteral("LumoraDark.colors"));
     QVERIFY(QFile::copy(QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraLight.colors"), lightScheme));
     QVERIFY(QFile::copy(QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/LumoraDark.colors"), darkScheme));
 
-    const QString theme = sandbox()->path(QStringLiteral("data-home/icons/") + testIconTheme);
+    const QString theme = sandbox()->path(QStringLiteral("data/icons/") + testIconTheme);
     QVERIFY(QDir().mkpath(theme + QLatin1String("/scalable")));
     QVERIFY(writeFile(theme + QLatin1String("/index.theme"),
         "[Icon Theme]\nName=Test\nFollowsColorScheme=true\nDirectories=scalable\n\n"
@@ -157,8 +143,8 @@ void TestSettings::initTestCase()
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"><style id=\"current-color-scheme\">"
         ".ColorScheme-Text{color:#000000}</style><rect width=\"16\" height=\"16\" fill=\"currentColor\" "
         "class=\"ColorScheme-Text\"/></svg>\n"));
-    QVERIFY(QDir().mkpath(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors"))));
-    QVERIFY(writeFile(sandbox()->path(QStringLiteral("data-home/icons/TestCursors/cursors/left_ptr")), "Xcur"));
+    QVERIFY(QDir().mkpath(sandbox()->path(QStringLiteral("data/icons/TestCursors/cursors"))));
+    QVERIFY(writeFile(sandbox()->path(QStringLiteral("data/icons/TestCursors/cursors/left_ptr")), "Xcur"));
     // Xcursor's "default" folder: an index of no icons that names the cursor theme.
     QVERIFY(QDir().mkpath(sandbox()->path(QStringLiteral("home/.icons/default"))));
     QVERIFY(writeFile(sandbox()->path(QStringLiteral("home/.icons/default/index.theme")),
@@ -166,7 +152,7 @@ void TestSettings::initTestCase()
 
     QVERIFY(writeFile(configPath(), userFile));
     QJsonObject ready;
-    probe = startProbe(sandbox()->environment(), {}, &ready);
+    probe = startProbe(sandbox()->environment, {}, &ready);
     QCOMPARE(ready.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
 }
 
@@ -235,7 +221,7 @@ void TestSettings::applyWritesAsLumoractlAndApplicationsFollow()
     const QString copy = sandbox()->path(QStringLiteral("copy.json"));
     QFile::remove(copy);
     QVERIFY(writeFile(copy, userFile));
-    const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy, key, value });
+    const ProcessResult set = sandbox()->lumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy, key, value });
     QVERIFY2(set.exitCode == 0, set.err.constData());
 
     auto window = openWindow();
@@ -279,11 +265,11 @@ void TestSettings::applyWritesAsLumoractlAndApplicationsFollow()
     }
     }
     QCOMPARE(window->pendingChanges().keys(), QStringList { key });
-    QCOMPARE(readAll(configPath()), userFile);
+    QCOMPARE(readFile(configPath()), userFile);
 
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
     QCOMPARE(window->problem(), QString());
-    QCOMPARE(readAll(configPath()), readAll(copy));
+    QCOMPARE(readFile(configPath()), readFile(copy));
     QVERIFY(window->pendingChanges().isEmpty());
 
     // The other application follows.
@@ -346,10 +332,10 @@ void TestSettings::fileKinds()
     const QString copyDir = sandbox()->path(QStringLiteral("copy"));
     QDir().mkpath(copyDir);
     const QString copy = prepare(copyDir);
-    const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy,
+    const ProcessResult set = sandbox()->lumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy,
         QStringLiteral("misc.wheelScrollLines"), QStringLiteral("7") });
     QTest::qWait(400);
-    prepare(sandbox()->dir.path());
+    prepare(QFileInfo(configPath()).absolutePath());
 
     auto window = openWindow();
     auto *lines = window->findChild<QSpinBox *>(QStringLiteral("misc.wheelScrollLines"));
@@ -357,11 +343,11 @@ void TestSettings::fileKinds()
     lines->setValue(7);
     const bool applied = window->apply();
     QCOMPARE(applied, set.exitCode == 0);
-    QCOMPARE(readAll(configPath()), readAll(copy));
+    QCOMPARE(readFile(configPath()), readFile(copy));
     QCOMPARE(QFileInfo(configPath()).isSymLink(), kind == FileKind::SymbolicLink);
     QCOMPARE(QFileInfo(configPath()).permissions(), QFileInfo(copy).permissions());
     if (kind == FileKind::SymbolicLink)
-        QCOMPARE(QFileInfo(configPath()).symLinkTarget(), QDir(sandbox()->dir.path()).filePath("dotfiles/lumora.json"));
+        QCOMPARE(QFileInfo(configPath()).symLinkTarget(), sandbox()->path(QStringLiteral("dotfiles/lumora.json")));
     if (applied)
         QVERIFY(probeShows([](const QJsonObject &state) {
             return at(state, QStringLiteral("styleHints.wheelScrollLines")).toInt() == 7;
@@ -382,7 +368,7 @@ void TestSettings::cursorAndAccent()
     for (const QStringList &pair : { QStringList { QStringLiteral("theme.accentColor"), QStringLiteral("auto") },
              QStringList { QStringLiteral("theme.cursorSize"), QStringLiteral("48") },
              QStringList { QStringLiteral("theme.cursorTheme"), QStringLiteral("TestCursors") } }) {
-        const Run set = runLumoractl(QStringList { QStringLiteral("set"), QStringLiteral("--file"), copy } + pair);
+        const ProcessResult set = sandbox()->lumoractl(QStringList { QStringLiteral("set"), QStringLiteral("--file"), copy } + pair);
         QVERIFY2(set.exitCode == 0, set.err.constData());
     }
 
@@ -415,7 +401,7 @@ void TestSettings::cursorAndAccent()
             QStringLiteral("theme.cursorTheme") }));
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
     QCOMPARE(window->problem(), QString());
-    QCOMPARE(readAll(configPath()), readAll(copy));
+    QCOMPARE(readFile(configPath()), readFile(copy));
 }
 
 void TestSettings::lightDarkAndHighContrast_data()
@@ -471,10 +457,10 @@ void TestSettings::lightDarkAndHighContrast()
     for (const QString &path : { configPath(), copy }) {
         if (before.isEmpty())
             continue;
-        const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), path, key, before });
+        const ProcessResult set = sandbox()->lumoractl({ QStringLiteral("set"), QStringLiteral("--file"), path, key, before });
         QVERIFY2(set.exitCode == 0, set.err.constData());
     }
-    const Run set = runLumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy, key, value });
+    const ProcessResult set = sandbox()->lumoractl({ QStringLiteral("set"), QStringLiteral("--file"), copy, key, value });
     QVERIFY2(set.exitCode == 0, set.err.constData());
 
     auto window = openWindow();
@@ -494,7 +480,7 @@ void TestSettings::lightDarkAndHighContrast()
     QCOMPARE(window->pendingChanges().keys(), QStringList { key });
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
     QCOMPARE(window->problem(), QString());
-    QCOMPARE(readAll(configPath()), readAll(copy));
+    QCOMPARE(readFile(configPath()), readFile(copy));
 }
 
 void TestSettings::revertReturnsToTheOpenedFile()
@@ -507,7 +493,7 @@ void TestSettings::revertReturnsToTheOpenedFile()
     QListWidget *styles = window->findChild<QListWidget *>(QStringLiteral("theme.style"));
     styles->setCurrentItem(itemWithValue(styles, QStringLiteral("Windows")));
     QVERIFY(window->apply());
-    QVERIFY(readAll(configPath()) != userFile);
+    QVERIFY(readFile(configPath()) != userFile);
     QVERIFY(probeShows([](const QJsonObject &state) {
         return at(state, QStringLiteral("style.baseName")).toString() == QLatin1String("windows");
     }));
@@ -515,7 +501,7 @@ void TestSettings::revertReturnsToTheOpenedFile()
     // A choice not applied goes too.
     window->findChild<QSpinBox *>(QStringLiteral("theme.font.size"))->setValue(20);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("revert")), Qt::LeftButton);
-    QCOMPARE(readAll(configPath()), userFile);
+    QCOMPARE(readFile(configPath()), userFile);
     QVERIFY(window->pendingChanges().isEmpty());
     QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("theme.font.size"))->value(), 10);
     QVERIFY(singleClick->isChecked());
@@ -529,7 +515,7 @@ void TestSettings::unparsableFileIsNeverOverwritten()
 {
     const QByteArray broken = "{\n    \"theme\": {\n        \"style\": \"Fusion\",\n    }\n}\n";
     QVERIFY(writeFile(configPath(), broken));
-    const Run check = runLumoractl({ QStringLiteral("check"), QStringLiteral("--quiet"), configPath() });
+    const ProcessResult check = sandbox()->lumoractl({ QStringLiteral("check"), QStringLiteral("--quiet"), configPath() });
     QCOMPARE(check.exitCode, 1);
 
     const QString log = sandbox()->path(QStringLiteral("editor.log"));
@@ -551,13 +537,13 @@ void TestSettings::unparsableFileIsNeverOverwritten()
     auto *size = window->findChild<QSpinBox *>(QStringLiteral("theme.font.size"));
     size->setValue(14);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
-    QCOMPARE(readAll(configPath()), broken);
+    QCOMPARE(readFile(configPath()), broken);
     QVERIFY(!window->revert());
-    QCOMPARE(readAll(configPath()), broken);
+    QCOMPARE(readFile(configPath()), broken);
     QVERIFY(window->problem().contains(QStringLiteral(":4:5: error: ")));
 
     QTest::mouseClick(open, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return readAll(log) == "--wait\n" + configPath().toLocal8Bit() + "\n"; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return readFile(log) == "--wait\n" + configPath().toLocal8Bit() + "\n"; }, 10000));
 }
 
 void TestSettings::externalEditShows()
@@ -607,7 +593,7 @@ void TestSettings::previewFollowsTheListCursor()
         QCOMPARE(sample->palette().color(QPalette::Window), background);
         QCOMPARE(sample->grab().toImage().pixelColor(2, sample->height() - 3), background);
     }
-    QCOMPARE(readAll(configPath()), userFile);
+    QCOMPARE(readFile(configPath()), userFile);
 }
 
 void TestSettings::everyControlHasAnAccessibleName()
@@ -674,7 +660,7 @@ void TestSettings::mnemonicsReachEveryLabelledControl()
             QCOMPARE(QApplication::focusWidget(), box);
         }
     }
-    QCOMPARE(readAll(configPath()), userFile);
+    QCOMPARE(readFile(configPath()), userFile);
 }
 
 void TestSettings::tabReachesEveryControlInOrder()

@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "support/apprunner.h"
+#include "support/childapp.h"
+#include "support/sandbox.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,6 +44,8 @@ class TestStyle : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
+    void cleanup();
     void pluginMetaData();
     void baseStyleFromSetting_data();
     void baseStyleFromSetting();
@@ -52,12 +56,28 @@ private Q_SLOTS:
     void otherHintsFromBaseStyle_data();
     void otherHintsFromBaseStyle();
     void createThroughPluginInstance();
+
+private:
+    std::unique_ptr<Sandbox> sandbox;
 };
 
 void TestStyle::initTestCase()
 {
     QVERIFY2(QFile::exists(probe), qPrintable(probe + QStringLiteral(" is missing: build lumora-styleprobe")));
     QVERIFY2(QFile::exists(pluginFile), qPrintable(pluginFile + QStringLiteral(" is missing: build lumora-style")));
+}
+
+// Each application in a sandbox of its own, with the style's debug messages on.
+void TestStyle::init()
+{
+    sandbox = std::make_unique<Sandbox>();
+    QVERIFY2(sandbox->isValid(), "no temporary directory");
+    sandbox->environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.style.debug=true"));
+}
+
+void TestStyle::cleanup()
+{
+    sandbox.reset();
 }
 
 void TestStyle::pluginMetaData()
@@ -101,18 +121,14 @@ void TestStyle::baseStyleFromSetting()
     QFETCH(QString, base);
     QFETCH(QStringList, log);
 
-    AppRunner app;
-    QVERIFY2(app.isValid(), "no temporary directory");
     if (!config.isNull())
-        QVERIFY2(app.writeConfig(config), "cannot write the configuration file");
-    app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
-    QVERIFY2(app.start(probe), "the application did not start");
+        QVERIFY2(sandbox->writeConfigText(config), "cannot write the configuration file");
+    sandbox->environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
+    ChildApp app(probe, {}, sandbox->environment);
+    QVERIFY2(app.waitForStarted(), "the application did not start");
 
-    QCOMPARE(app.command(QStringLiteral("style")), QStringLiteral("lumora ProxyStyle ") + base);
-    QVERIFY2(app.finish(), "the application did not exit");
-    QVERIFY2(app.exitedNormally(), "the application crashed");
-    QCOMPARE(app.exitCode(), 0);
-    QCOMPARE(app.errorLines(), log);
+    QCOMPARE(app.requestText("style"), QStringLiteral("lumora ProxyStyle ") + base);
+    FINISH_CLEANLY(app, log);
 }
 
 void TestStyle::reachedByAnyName_data()
@@ -131,21 +147,18 @@ void TestStyle::reachedByAnyName()
     QFETCH(QString, override);
     QFETCH(QString, setStyle);
 
-    AppRunner app;
-    QVERIFY2(app.writeConfig(styleConfig(QStringLiteral("Windows"))), "cannot write the configuration file");
+    QVERIFY2(sandbox->writeConfigText(styleConfig(QStringLiteral("Windows"))), "cannot write the configuration file");
     if (!override.isEmpty())
-        app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), override);
+        sandbox->environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), override);
     QStringList arguments;
     if (!setStyle.isEmpty())
         arguments << QStringLiteral("--set-style") << setStyle;
-    QVERIFY2(app.start(probe, arguments), "the application did not start");
+    ChildApp app(probe, arguments, sandbox->environment);
+    QVERIFY2(app.waitForStarted(), "the application did not start");
 
     // The object name is how other code recognises the style.
-    QCOMPARE(app.command(QStringLiteral("style")), QStringLiteral("lumora ProxyStyle QWindowsStyle"));
-    QVERIFY2(app.finish(), "the application did not exit");
-    QVERIFY2(app.exitedNormally(), "the application crashed");
-    QCOMPARE(app.exitCode(), 0);
-    QCOMPARE(app.errorLines(), QStringList());
+    QCOMPARE(app.requestText("style"), QStringLiteral("lumora ProxyStyle QWindowsStyle"));
+    FINISH_CLEANLY(app, QStringList());
 }
 
 void TestStyle::singleClickFollowsReload_data()
@@ -176,27 +189,24 @@ void TestStyle::singleClickFollowsReload()
         return hint == QLatin1String("1") ? QStringLiteral("activated two") : QStringLiteral("not-activated");
     };
 
-    AppRunner app;
-    QVERIFY2(app.writeConfig(before), "cannot write the configuration file");
-    app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
-    QVERIFY2(app.start(probe), "the application did not start");
+    QVERIFY2(sandbox->writeConfigText(before), "cannot write the configuration file");
+    sandbox->environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
+    ChildApp app(probe, {}, sandbox->environment);
+    QVERIFY2(app.waitForStarted(), "the application did not start");
 
-    const QString style = app.command(QStringLiteral("id"));
-    QCOMPARE(app.command(QStringLiteral("hint")), hintBefore);
-    QCOMPARE(app.command(QStringLiteral("click")), clickResult(hintBefore));
+    const QString style = app.requestText("id");
+    QCOMPARE(app.requestText("hint"), hintBefore);
+    QCOMPARE(app.requestText("click"), clickResult(hintBefore));
 
-    QVERIFY2(app.writeConfig(after), "cannot rewrite the configuration file");
-    QCOMPARE(app.command(QStringLiteral("reload")), QStringLiteral("reloaded"));
-    QCOMPARE(app.command(QStringLiteral("id")), style);
-    QCOMPARE(app.command(QStringLiteral("hint")), hintAfter);
-    QCOMPARE(app.command(QStringLiteral("click")), clickResult(hintAfter));
+    QVERIFY2(sandbox->writeConfigText(after), "cannot rewrite the configuration file");
+    QCOMPARE(app.requestText("reload"), QStringLiteral("reloaded"));
+    QCOMPARE(app.requestText("id"), style);
+    QCOMPARE(app.requestText("hint"), hintAfter);
+    QCOMPARE(app.requestText("click"), clickResult(hintAfter));
     // The base style stays the one chosen at start-up.
-    QCOMPARE(app.command(QStringLiteral("style")), QStringLiteral("lumora ProxyStyle QWindowsStyle"));
+    QCOMPARE(app.requestText("style"), QStringLiteral("lumora ProxyStyle QWindowsStyle"));
 
-    QVERIFY2(app.finish(), "the application did not exit");
-    QVERIFY2(app.exitedNormally(), "the application crashed");
-    QCOMPARE(app.exitCode(), 0);
-    QCOMPARE(app.errorLines(), QStringList());
+    FINISH_CLEANLY(app, QStringList());
 }
 
 void TestStyle::otherHintsFromBaseStyle_data()
@@ -217,42 +227,36 @@ void TestStyle::otherHintsFromBaseStyle()
     QFETCH(QString, reference);
     QFETCH(QStringList, log);
 
-    AppRunner app;
-    QVERIFY2(app.writeConfig(config), "cannot write the configuration file");
-    app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
-    QVERIFY2(app.start(probe), "the application did not start");
+    QVERIFY2(sandbox->writeConfigText(config), "cannot write the configuration file");
+    sandbox->environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
+    ChildApp app(probe, {}, sandbox->environment);
+    QVERIFY2(app.waitForStarted(), "the application did not start");
 
-    const QString answer = app.command(QStringLiteral("compare-hints ") + reference);
+    const QString answer = app.requestText("compare-hints " + reference.toUtf8());
     QVERIFY2(answer.startsWith(QLatin1String("compared ")) && answer.endsWith(QLatin1String(" differing none")),
         qPrintable(QStringLiteral("hints that differ from the base style: ") + answer));
     QVERIFY2(answer.section(QLatin1Char(' '), 1, 1).toInt() > 100, qPrintable(answer));
 
-    QVERIFY2(app.finish(), "the application did not exit");
-    QVERIFY2(app.exitedNormally(), "the application crashed");
-    QCOMPARE(app.exitCode(), 0);
-    QCOMPARE(app.errorLines(), log);
+    FINISH_CLEANLY(app, log);
 }
 
 void TestStyle::createThroughPluginInstance()
 {
-    AppRunner app;
-    QVERIFY2(app.writeConfig(styleConfig(QStringLiteral("Windows"))), "cannot write the configuration file");
-    app.setEnv(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
-    QVERIFY2(app.start(probe, { QStringLiteral("--style-plugin"), pluginFile }), "the application did not start");
+    QVERIFY2(sandbox->writeConfigText(styleConfig(QStringLiteral("Windows"))), "cannot write the configuration file");
+    sandbox->environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("lumora"));
+    ChildApp app(probe, { QStringLiteral("--style-plugin"), pluginFile }, sandbox->environment);
+    QVERIFY2(app.waitForStarted(), "the application did not start");
 
-    QCOMPARE(app.command(QStringLiteral("style")), QStringLiteral("lumora ProxyStyle QWindowsStyle"));
-    QCOMPARE(app.command(QStringLiteral("create lumora")), QStringLiteral("ProxyStyle new"));
-    QCOMPARE(app.command(QStringLiteral("create lumora")), QStringLiteral("ProxyStyle new"));
+    QCOMPARE(app.requestText("style"), QStringLiteral("lumora ProxyStyle QWindowsStyle"));
+    QCOMPARE(app.requestText("create lumora"), QStringLiteral("ProxyStyle new"));
+    QCOMPARE(app.requestText("create lumora"), QStringLiteral("ProxyStyle new"));
     // The style factory lower-cases names; the plug-in itself takes only the exact key.
-    QCOMPARE(app.command(QStringLiteral("create Lumora")), QStringLiteral("null"));
-    QCOMPARE(app.command(QStringLiteral("create LUMORA")), QStringLiteral("null"));
-    QCOMPARE(app.command(QStringLiteral("create Fusion")), QStringLiteral("null"));
-    QCOMPARE(app.command(QStringLiteral("create ")), QStringLiteral("null"));
+    QCOMPARE(app.requestText("create Lumora"), QStringLiteral("null"));
+    QCOMPARE(app.requestText("create LUMORA"), QStringLiteral("null"));
+    QCOMPARE(app.requestText("create Fusion"), QStringLiteral("null"));
+    QCOMPARE(app.requestText("create "), QStringLiteral("null"));
 
-    QVERIFY2(app.finish(), "the application did not exit");
-    QVERIFY2(app.exitedNormally(), "the application crashed");
-    QCOMPARE(app.exitCode(), 0);
-    QCOMPARE(app.errorLines(), QStringList());
+    FINISH_CLEANLY(app, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestStyle)

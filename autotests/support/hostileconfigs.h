@@ -4,9 +4,8 @@
 #pragma once
 
 #include "configkeys_p.h"
+#include "configtext.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QList>
 
 #include <functional>
@@ -26,22 +25,12 @@ struct Config {
 // The file with every Int key at number(key); the strings stay unset.
 inline QByteArray everyNumber(const std::function<double(const Lumora::ConfigKey &)> &number)
 {
-    QJsonObject root;
+    QVariantMap dotted;
     for (const Lumora::ConfigKey &key : Lumora::configKeys()) {
-        if (key.type != Lumora::ConfigKey::Type::Int)
-            continue;
-        const QStringList path = QString::fromLatin1(key.key).split(QLatin1Char('.'));
-        // Nested objects are values in Qt's JSON: each level is rebuilt.
-        std::function<QJsonObject(QJsonObject, qsizetype)> put = [&](QJsonObject object, qsizetype level) {
-            if (level == path.size() - 1)
-                object.insert(path.at(level), number(key));
-            else
-                object.insert(path.at(level), put(object.value(path.at(level)).toObject(), level + 1));
-            return object;
-        };
-        root = put(root, 0);
+        if (key.type == Lumora::ConfigKey::Type::Int)
+            dotted.insert(QString::fromLatin1(key.key), number(key));
     }
-    return QJsonDocument(root).toJson();
+    return configText(dotted);
 }
 
 inline QList<Config> all()

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,14 +119,6 @@ inline QStringList manyPaths(const QString &folder, const QString &links, int co
 
 namespace Detail {
 
-inline bool write(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size()
-        && file.flush();
-}
-
 inline QByteArray square(const char *color)
 {
     return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"22\" height=\"22\" "
@@ -163,10 +157,10 @@ inline const QByteArray scalable = "Size=22\nMinSize=8\nMaxSize=512\nType=Scalab
 inline bool plainTheme(const QString &dir, const QString &name, const QByteArray &extra,
     const QList<std::pair<QString, QByteArray>> &icons)
 {
-    if (!write(dir + QStringLiteral("/index.theme"), index(name, extra, { { "scalable", scalable } })))
+    if (!writeFile(dir + QStringLiteral("/index.theme"), index(name, extra, { { "scalable", scalable } })))
         return false;
     for (const auto &[icon, svg] : icons) {
-        if (!write(dir + QStringLiteral("/scalable/") + icon + QStringLiteral(".svg"), svg))
+        if (!writeFile(dir + QStringLiteral("/scalable/") + icon + QStringLiteral(".svg"), svg))
             return false;
     }
     return true;
@@ -255,11 +249,11 @@ inline Theme build(Case kind, const QString &iconsDir)
         QList<std::pair<QByteArray, QByteArray>> dirs;
         for (int i = 0; i < count; ++i)
             dirs.append({ "22x22/d" + QByteArray::number(i), "Size=22\nType=Fixed\n" });
-        built = write(dir + QStringLiteral("/index.theme"), index(theme.name, {}, dirs));
+        built = writeFile(dir + QStringLiteral("/index.theme"), index(theme.name, {}, dirs));
         for (int i = 0; i < count && built; ++i)
             built = QDir().mkpath(dir + QStringLiteral("/22x22/d%1").arg(i));
-        built = built && write(dir + QStringLiteral("/22x22/d%1/%2.svg").arg(count - 1).arg(iconName), green)
-            && write(dir + QStringLiteral("/22x22/d0/unknown.svg"), blue);
+        built = built && writeFile(dir + QStringLiteral("/22x22/d%1/%2.svg").arg(count - 1).arg(iconName), green)
+            && writeFile(dir + QStringLiteral("/22x22/d0/unknown.svg"), blue);
         theme.file = dir + QStringLiteral("/22x22/d%1/%2.svg").arg(count - 1).arg(iconName);
         break;
     }
@@ -279,10 +273,10 @@ inline Theme build(Case kind, const QString &iconsDir)
             { "scale-two-to-the-31", "Size=22\nScale=2147483648\nType=Fixed\n" },
             { "sane", "Size=22\nType=Fixed\n" },
         };
-        built = write(dir + QStringLiteral("/index.theme"), index(theme.name, {}, dirs));
+        built = writeFile(dir + QStringLiteral("/index.theme"), index(theme.name, {}, dirs));
         for (const auto &[group, keys] : dirs) {
             built = built
-                && write(dir + QLatin1Char('/') + QString::fromLatin1(group) + QLatin1Char('/') + iconName
+                && writeFile(dir + QLatin1Char('/') + QString::fromLatin1(group) + QLatin1Char('/') + iconName
                         + QStringLiteral(".svg"),
                     group == "sane" ? green : red);
         }
@@ -324,14 +318,14 @@ inline Theme build(Case kind, const QString &iconsDir)
         // Directories that are loops of links, one that links to the theme
         // itself, and an icon file that links to itself; the unknown icon is
         // reached through the directory that links back.
-        built = write(dir + QStringLiteral("/index.theme"),
+        built = writeFile(dir + QStringLiteral("/index.theme"),
                     index(theme.name, {},
                         { { "loop-a", scalable }, { "loop-b", scalable }, { "self", scalable },
                             { "scalable", scalable } }))
             && QFile::link(QStringLiteral("loop-b"), dir + QStringLiteral("/loop-a"))
             && QFile::link(QStringLiteral("loop-a"), dir + QStringLiteral("/loop-b"))
             && QFile::link(QStringLiteral("."), dir + QStringLiteral("/self"))
-            && write(dir + QStringLiteral("/unknown.svg"), blue) && QDir().mkpath(dir + QStringLiteral("/scalable"))
+            && writeFile(dir + QStringLiteral("/unknown.svg"), blue) && QDir().mkpath(dir + QStringLiteral("/scalable"))
             && QFile::link(iconName + QStringLiteral(".svg"),
                 dir + QStringLiteral("/scalable/") + iconName + QStringLiteral(".svg"));
         break;

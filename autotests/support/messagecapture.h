@@ -3,82 +3,28 @@
 
 #pragma once
 
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QStringList>
+#include <QtGlobal>
 
-// Collects every Qt message as the user would see it on stderr (Qt's
-// default message pattern) while it exists, with the given logging rules on.
-class MessageCapture
-{
+// Collects every Qt message of this process while it exists, as the user
+// would see it on stderr (Qt's default message pattern: "category: message"),
+// with the given logging rules on. One at a time.
+class MessageCapture {
 public:
-    explicit MessageCapture(const QString &rules = QString())
-    {
-        if (!rules.isEmpty())
-            QLoggingCategory::setFilterRules(rules);
-        current = this;
-        previous = qInstallMessageHandler(&MessageCapture::handle);
-    }
-    ~MessageCapture()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-        QLoggingCategory::setFilterRules(QString());
-    }
-    QStringList lines() const
-    {
-        QMutexLocker locker(&mutex);
-        return captured;
-    }
-    void clear()
-    {
-        QMutexLocker locker(&mutex);
-        captured.clear();
-    }
+    explicit MessageCapture(const QString &rules = QString());
+    ~MessageCapture();
+    MessageCapture(const MessageCapture &) = delete;
+    MessageCapture &operator=(const MessageCapture &) = delete;
+
+    QStringList lines() const;
+    void clear();
 
 private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        QMutexLocker locker(&current->mutex);
-        current->captured << qFormatLogMessage(type, context, message);
-    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-    static inline MessageCapture *current = nullptr;
-    QtMessageHandler previous = nullptr;
-    mutable QMutex mutex;
-    QStringList captured;
-};
-
-// Sets environment variables for its lifetime and restores them afterwards.
-class EnvironmentGuard
-{
-public:
-    ~EnvironmentGuard()
-    {
-        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
-            if (it.value().has_value())
-                qputenv(it.key().constData(), *it.value());
-            else
-                qunsetenv(it.key().constData());
-        }
-    }
-    void set(const char *name, const QByteArray &value)
-    {
-        remember(name);
-        qputenv(name, value);
-    }
-    void unset(const char *name)
-    {
-        remember(name);
-        qunsetenv(name);
-    }
-
-private:
-    void remember(const char *name)
-    {
-        if (saved.contains(name))
-            return;
-        saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
-    }
-    QMap<QByteArray, std::optional<QByteArray>> saved;
+    static inline MessageCapture *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
 };

@@ -635,7 +635,7 @@ void TestColorScheme::statusColors()
     const QString path = dir.filePath(u"status.colors"_s);
     writeFile(path, content);
 
-    const Style::StatusColors colors = Style::loadStatusColors(path);
+    const Lumora::StatusColors colors = Lumora::loadColorSchemeLook(path).statusColors;
     QCOMPARE(hex(colors.positive), positive);
     QCOMPARE(hex(colors.neutral), neutral);
     QCOMPARE(hex(colors.negative), negative);
@@ -671,7 +671,7 @@ void TestColorScheme::logsNothing()
 
     MessageCapture messages(u"*.debug=true"_s);
     Style::loadColorScheme(path);
-    Style::loadStatusColors(path);
+    Lumora::loadColorSchemeLook(path);
     QVERIFY2(messages.lines().isEmpty(), qPrintable(u"unexpected messages:\n"_s + messages.lines().join(u'\n')));
 }
 

@@ -3,10 +3,10 @@
 
 #pragma once
 
+#include "logging.h"
 #include "lumora_common_export.h"
 
 #include <QColor>
-#include <QLoggingCategory>
 #include <QString>
 
 /*
@@ -76,6 +76,3 @@ struct LUMORA_COMMON_EXPORT ConfigManager {
 
 // The process-wide record, loaded on first use (from any thread, once). Never null.
 LUMORA_COMMON_EXPORT ConfigManager *configManager();
-
-// "lumora.configmanager"; debug output is off unless logging rules enable it.
-LUMORA_COMMON_EXPORT const QLoggingCategory &logConfigManager();

@@ -6,6 +6,7 @@
 #include "colorscheme.h"
 #include "configmanager.h"
 #include "distinctfolders.h"
+#include "qtcompat.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -146,13 +147,45 @@ void IconLoader::watchApplication()
         this, [this] { QCoreApplication::instance()->installEventFilter(this); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The status colors the settings pass gave, for every loader of the process.
+struct GivenStatusColors {
+    QMutex mutex;
+    std::optional<Lumora::StatusColors> colors;
+};
+
+GivenStatusColors &givenStatusColors()
+{
+    static GivenStatusColors given;
+    return given;
+}
+
+} // namespace
+
+void IconLoader::setStatusColors(const std::optional<Lumora::StatusColors> &status)
+{
+    GivenStatusColors &given = givenStatusColors();
+    QMutexLocker locker(&given.mutex);
+    given.colors = status;
+}
+
 void IconLoader::readStatusColors()
 {
-    const Style::StatusColors status = Style::loadStatusColors(configManager()->activeColorScheme, configManager()->activeAccent);
+    std::optional<Lumora::StatusColors> status;
+    {
+        GivenStatusColors &given = givenStatusColors();
+        QMutexLocker locker(&given.mutex);
+        status = given.colors;
+    }
+    if (!status) {
+        const ConfigManager *config = configManager();
+        status = Lumora::loadColorSchemeLook(config->activeColorScheme, config->activeAccent).statusColors;
+    }
     QMutexLocker locker(&m_mutex);
-    m_positive = status.positive.isValid() ? status.positive : QColor(0x27, 0xae, 0x60);
-    m_neutral = status.neutral.isValid() ? status.neutral : QColor(0xf6, 0x74, 0x00);
-    m_negative = status.negative.isValid() ? status.negative : QColor(0xda, 0x44, 0x53);
+    m_positive = status->positive.isValid() ? status->positive : QColor(0x27, 0xae, 0x60);
+    m_neutral = status->neutral.isValid() ? status->neutral : QColor(0xf6, 0x74, 0x00);
+    m_negative = status->negative.isValid() ? status->negative : QColor(0xda, 0x44, 0x53);
 }
 
 void IconLoader::loadLocked()
@@ -363,11 +396,7 @@ IconColors IconLoader::colors()
     colors.background = palette.color(QPalette::Window);
     colors.highlight = palette.color(QPalette::Highlight);
     colors.highlightedText = palette.color(QPalette::HighlightedText);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    colors.accent = palette.color(QPalette::Accent);
-#else
-    colors.accent = colors.highlight;
-#endif
+    colors.accent = Lumora::QtCompat::accentColor(palette);
     QMutexLocker locker(&m_mutex);
     if (!m_positive.isValid()) {
         locker.unlock();

@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QPixmap>
 
+#include <optional>
+
+#include "colorscheme.h"
 #include "iconrenderer_p.h"
 #include "icontheme_p.h"
 
@@ -59,6 +62,12 @@ public:
 
     // The colors the next recolored icon gets.
     IconColors colors();
+
+    // The color scheme's status colors, as the platform theme's settings
+    // pass read them, for every loader of the process; where none are given,
+    // a loader reads them from the scheme the settings record names. Taken
+    // up at the next newIconLoader() or palette change.
+    static void setStatusColors(const std::optional<Lumora::StatusColors> &status);
 
 Q_SIGNALS:
     // After newIconLoader() and after the application palette changed.

@@ -30,6 +30,7 @@ struct StatusColors {
     QColor positive;
     QColor neutral;
     QColor negative;
+    friend bool operator==(const StatusColors &, const StatusColors &) = default;
 };
 
 // Everything Lumora takes from one color scheme, read once.
@@ -42,6 +43,7 @@ struct ColorSchemeLook {
     // copies, for a relative path), followed by the groups the accent
     // rewrites when the accent is valid. Empty when no scheme file can be read.
     QByteArray kdeText;
+    friend bool operator==(const ColorSchemeLook &, const ColorSchemeLook &) = default;
 };
 
 // Reads the scheme at path, as Style::loadColorScheme() does, once for all.

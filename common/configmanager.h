@@ -72,6 +72,8 @@ struct LUMORA_COMMON_EXPORT ConfigManager {
     // most Lumora::configFileLimit (filelimits.h) are read; a larger file
     // counts as one that cannot be opened.
     void loadFromPath(const QString &path);
+
+    friend bool operator==(const ConfigManager &, const ConfigManager &) = default;
 };
 
 // The process-wide record, loaded on first use (from any thread, once). Never null.

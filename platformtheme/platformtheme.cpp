@@ -93,8 +93,8 @@ const QPalette *PlatformTheme::palette(Palette type) const
     // Qt Quick Controls ask for a palette per kind of control, and widgets
     // take them as class palettes; where the answer is null, the style's own
     // colors show instead of the scheme's.
-    if (schemePalette && type >= 0 && type < NPalettes)
-        return &*schemePalette;
+    if (schemeInForce && type >= 0 && type < NPalettes)
+        return &schemeInForce->palette;
     return QPlatformTheme::palette(type);
 }
 

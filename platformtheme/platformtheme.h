@@ -71,16 +71,16 @@ private:
     // The light or dark, scheme and icon theme that apply now.
     Lumora::Appearance currentAppearance() const;
     // The settings pass (settingspass.cpp): takes up the settings for this
-    // appearance, then, after the first pass, puts them into the running
-    // application.
-    void runSettingsPass(const Lumora::Appearance &appearance);
+    // appearance and its color scheme (read here when not given), then,
+    // after the first pass, puts them into the running application.
+    void runSettingsPass(const Lumora::Appearance &appearance, std::optional<Lumora::ColorSchemeLook> scheme = {});
     void updateRunningApplication();
 
     // What the last settings pass decided.
     Lumora::Appearance inForce;
     QFont fixedFont;
     QFont systemFont;
-    std::optional<QPalette> schemePalette;
+    std::optional<Lumora::ColorSchemeLook> schemeInForce;
     // The widget style and icon theme the running application was last given.
     QString appliedStyle;
     QString appliedIconTheme;

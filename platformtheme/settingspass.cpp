@@ -56,9 +56,23 @@ void PlatformTheme::applySettings()
 
 void PlatformTheme::onConfigChanged()
 {
-    configManager()->reload();
+    ConfigManager *config = configManager();
+    const ConfigManager before = *config;
+    config->reload();
     ConfigWatcher::instance()->setupFileWatching();
-    applySettings();
+
+    const Lumora::Appearance appearance = currentAppearance();
+    Lumora::storeAppearance(*config, appearance);
+    std::optional<Lumora::ColorSchemeLook> scheme;
+    if (!appearance.colorScheme.isEmpty())
+        scheme = Lumora::loadColorSchemeLook(appearance.colorScheme, appearance.accent);
+    // An editor's swap or backup file beside the file, or a save of the same
+    // text, is announced as a change too: it costs no pass.
+    if (settingsApplied && *config == before && appearance.sameLook(inForce) && scheme == schemeInForce) {
+        qCDebug(logPlatformTheme) << "The settings and the color scheme are as they were: no settings pass";
+        return;
+    }
+    runSettingsPass(appearance, std::move(scheme));
     loadDialogTheme();
 }
 
@@ -87,7 +101,7 @@ void PlatformTheme::onColorSchemeRequested(std::optional<bool> dark)
         runSettingsPass(next);
 }
 
-void PlatformTheme::runSettingsPass(const Lumora::Appearance &appearance)
+void PlatformTheme::runSettingsPass(const Lumora::Appearance &appearance, std::optional<Lumora::ColorSchemeLook> scheme)
 {
     if (!QGuiApplication::desktopSettingsAware()) {
         settingsApplied = true;
@@ -108,14 +122,15 @@ void PlatformTheme::runSettingsPass(const Lumora::Appearance &appearance)
     // The scheme is read once per pass; the palette, the icons' status colors
     // and KDE Frameworks' copy all come from that reading.
     if (!appearance.colorScheme.isEmpty()) {
-        const Lumora::ColorSchemeLook scheme = Lumora::loadColorSchemeLook(appearance.colorScheme, appearance.accent);
-        schemePalette = scheme.palette;
-        IconLoader::setStatusColors(scheme.statusColors);
-        KdeSchemeProperty::set(kdeFrameworks
-                ? kdeFrameworks->schemePath(appearance.colorScheme, scheme.kdeText, appearance.accent.isValid())
-                : appearance.colorScheme);
+        if (!scheme)
+            scheme = Lumora::loadColorSchemeLook(appearance.colorScheme, appearance.accent);
+        schemeInForce = std::move(scheme);
+        IconLoader::setStatusColors(schemeInForce->statusColors);
+        KdeSchemeProperty::set(kdeFrameworks ? kdeFrameworks->schemePath(appearance.colorScheme, schemeInForce->kdeText,
+                                                   appearance.accent.isValid())
+                                             : appearance.colorScheme);
     } else {
-        schemePalette.reset();
+        schemeInForce.reset();
         IconLoader::setStatusColors(std::nullopt);
         // Removing the property lets the event filter run a nested pass.
         if (settingsApplied)
@@ -167,9 +182,9 @@ void PlatformTheme::updateRunningApplication()
 
 std::optional<bool> PlatformTheme::schemeIsDark() const
 {
-    if (!schemePalette)
+    if (!schemeInForce)
         return std::nullopt;
-    return isDark(*schemePalette);
+    return isDark(schemeInForce->palette);
 }
 
 bool PlatformTheme::highContrast() const

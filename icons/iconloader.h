@@ -108,9 +108,8 @@ private:
     QList<QHash<QString, bool>> m_contains;
     QElapsedTimer m_refreshed;
     bool m_followsColorScheme = false;
-    QColor m_positive;
-    QColor m_neutral;
-    QColor m_negative;
+    // Read or given, once needed.
+    std::optional<Lumora::StatusColors> m_status;
     // Folders searched for files outside themes: the paths as last given,
     // and their folders, each once however many paths name it (worked out
     // again when the paths change, and after a refresh).

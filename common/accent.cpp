@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "accent.h"
 #include "accent_p.h"
 
 #include "colorset_p.h"
@@ -12,6 +13,19 @@
 #include <cmath>
 
 namespace Lumora {
+
+AccentSetting parseAccentSetting(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    if (text == QLatin1String("auto"))
+        return { AccentSetting::Kind::Auto, {} };
+    const QColor color = QColor::fromString(text);
+    if (!color.isValid())
+        return { AccentSetting::Kind::Invalid, {} };
+    // An accent is opaque: the alpha of "#aarrggbb" is not taken.
+    return { AccentSetting::Kind::Color, QColor(color.rgb()) };
+}
 
 namespace {
 
@@ -57,7 +71,7 @@ QColor fromLab(const Lab &lab, int alpha)
 }
 
 // base with its OKLab lightness, its a and b moved toward the accent's.
-QColor tint(const QColor &base, const QColor &accent, double factor)
+QColor tintTowardAccent(const QColor &base, const QColor &accent, double factor)
 {
     const Lab from = toLab(base);
     const Lab to = toLab(accent);
@@ -119,7 +133,7 @@ void bakeAccent(IniConfig &config, const QColor &accent)
             if (isAccentRole(role))
                 colors[r] = accent;
             else if (tinted)
-                colors[r] = tint(read(set, role), accent, factor);
+                colors[r] = tintTowardAccent(read(set, role), accent, factor);
         }
         if (set == ColorSet::Selection) {
             colors[ColorSet::BackgroundNormal] = colors[ColorSet::BackgroundAlternate] = selectionBackground;
@@ -136,7 +150,7 @@ void bakeAccent(IniConfig &config, const QColor &accent)
                 if (const std::optional<QByteArrayView> raw = config.value(inactive, key)) {
                     const QColor color = IniConfig::toColor(*raw, QColor());
                     if (color.isValid())
-                        config.set(inactive, key, colorText(tint(color, accent, factor)));
+                        config.set(inactive, key, colorText(tintTowardAccent(color, accent, factor)));
                 }
             }
         }

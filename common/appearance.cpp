@@ -3,6 +3,7 @@
 
 #include "appearance.h"
 
+#include "accent.h"
 #include "configmanager.h"
 
 namespace Lumora {
@@ -18,19 +19,6 @@ QString variantName(Variant variant)
         break;
     }
     return QStringLiteral("light");
-}
-
-AccentSetting parseAccentSetting(const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    if (text == QLatin1String("auto"))
-        return { AccentSetting::Kind::Auto, {} };
-    const QColor color = QColor::fromString(text);
-    if (!color.isValid())
-        return { AccentSetting::Kind::Invalid, {} };
-    // An accent is opaque: the alpha of "#aarrggbb" is not taken.
-    return { AccentSetting::Kind::Color, QColor(color.rgb()) };
 }
 
 Appearance resolveAppearance(const ConfigManager &record, const DesktopState &desktop, std::optional<Variant> requested)
@@ -78,12 +66,17 @@ Appearance resolveAppearance(const ConfigManager &record, const DesktopState &de
     return result;
 }
 
-Appearance applyAppearance(ConfigManager &record, const DesktopState &desktop, std::optional<Variant> requested)
+void storeAppearance(ConfigManager &record, const Appearance &appearance)
 {
-    Appearance appearance = resolveAppearance(record, desktop, requested);
     record.activeColorScheme = appearance.colorScheme;
     record.activeIconTheme = appearance.iconTheme;
     record.activeAccent = appearance.accent;
+}
+
+Appearance applyAppearance(ConfigManager &record, const DesktopState &desktop, std::optional<Variant> requested)
+{
+    Appearance appearance = resolveAppearance(record, desktop, requested);
+    storeAppearance(record, appearance);
     return appearance;
 }
 

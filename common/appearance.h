@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "accent.h"
 #include "lumora_common_export.h"
 
 #include <QColor>
@@ -44,15 +45,6 @@ struct Appearance {
     }
 };
 
-// The theme.accentColor setting: empty for none, "auto" for the desktop's,
-// or a color as Qt reads it ("#rrggbb", "#rgb", an SVG color name).
-struct AccentSetting {
-    enum class Kind { None, Auto, Color, Invalid };
-    Kind kind = Kind::None;
-    QColor color;
-};
-LUMORA_COMMON_EXPORT AccentSetting parseAccentSetting(const QString &text);
-
 // Light or dark: a high-contrast scheme named in the file when the desktop
 // asks for high contrast; else the application's own request (Qt 6.8's
 // QStyleHints::setColorScheme); else theme.appearance, where "auto" follows
@@ -63,6 +55,9 @@ LUMORA_COMMON_EXPORT AccentSetting parseAccentSetting(const QString &text);
 LUMORA_COMMON_EXPORT Appearance resolveAppearance(
     const ConfigManager &record, const DesktopState &desktop, std::optional<Variant> requested = std::nullopt);
 
+// The appearance's scheme, icon theme and accent stored in the record's
+// active fields.
+LUMORA_COMMON_EXPORT void storeAppearance(ConfigManager &record, const Appearance &appearance);
 // resolveAppearance() stored in the record's active fields.
 LUMORA_COMMON_EXPORT Appearance applyAppearance(
     ConfigManager &record, const DesktopState &desktop, std::optional<Variant> requested = std::nullopt);

@@ -9,26 +9,20 @@
 
 #include <QMutex>
 
-namespace Style {
+namespace Lumora {
 
 namespace {
 
-struct Scheme {
-    QPalette palette;
-    StatusColors statusColors;
-};
-
-// The last scheme built, with the bytes it came from. Every settings pass
+// The last scheme read, with the bytes it came from. Every settings pass
 // reads the scheme again (twice at start-up, once after each change of the
-// configuration), for its palette and, where icons are drawn, for its status
-// colors; the files are mostly unchanged: the same bytes give the same
-// scheme, without merging and building it again. Files are always read, so
-// an edit is seen whatever its size and time stamp.
+// configuration); the files are mostly unchanged: the same bytes give the
+// same scheme, without merging and building it again. Files are always
+// read, so an edit is seen whatever its size and time stamp.
 struct LastScheme {
     QMutex mutex;
-    Lumora::ColorSchemeSources sources;
+    ColorSchemeSources sources;
     QColor accent;
-    Scheme scheme;
+    ColorSchemeLook look;
     bool valid = false;
 };
 
@@ -37,55 +31,51 @@ struct LastScheme {
 // not stay in memory for the life of the application.
 constexpr qsizetype maxKeptBytes = 256 * 1024;
 
-Scheme loadScheme(const QString &path, const QColor &accent)
+QByteArray schemeFilesText(const ColorSchemeSources &sources)
 {
-    static LastScheme last;
-    Lumora::ColorSchemeSources sources = Lumora::readColorSchemeSources(path);
-    {
-        QMutexLocker lock(&last.mutex);
-        if (last.valid && last.sources == sources && last.accent == accent)
-            return last.scheme;
-    }
-    Lumora::IniConfig config = Lumora::mergeColorSchemeSources(sources);
-    if (accent.isValid())
-        Lumora::bakeAccent(config, accent);
-    const Scheme scheme { Lumora::buildPalette(config), Lumora::buildStatusColors(config) };
-    if (sources.totalSize() <= maxKeptBytes) {
-        QMutexLocker lock(&last.mutex);
-        last.accent = accent;
-        last.sources = std::move(sources);
-        last.scheme = scheme;
-        last.valid = true;
-    }
-    return scheme;
-}
-
-} // namespace
-
-QPalette loadColorScheme(const QString &path, const QColor &accent)
-{
-    return loadScheme(path, accent).palette;
-}
-
-QByteArray colorSchemeText(const QString &path, const QColor &accent)
-{
-    const Lumora::ColorSchemeSources sources = Lumora::readColorSchemeSources(path);
     QByteArray text;
     for (const QByteArray &file : sources.schemeFiles) {
         text += file;
         if (!text.isEmpty() && !text.endsWith('\n'))
             text += '\n';
     }
-    if (text.isEmpty() || !accent.isValid())
-        return text;
-    Lumora::IniConfig config = Lumora::mergeColorSchemeSources(sources);
-    Lumora::bakeAccent(config, accent);
-    return text + Lumora::accentGroupsText(config);
+    return text;
 }
 
-StatusColors loadStatusColors(const QString &path, const QColor &accent)
+} // namespace
+
+ColorSchemeLook loadColorSchemeLook(const QString &path, const QColor &accent)
 {
-    return loadScheme(path, accent).statusColors;
+    static LastScheme last;
+    ColorSchemeSources sources = readColorSchemeSources(path);
+    {
+        QMutexLocker lock(&last.mutex);
+        if (last.valid && last.sources == sources && last.accent == accent)
+            return last.look;
+    }
+    IniConfig config = mergeColorSchemeSources(sources);
+    ColorSchemeLook look;
+    look.kdeText = schemeFilesText(sources);
+    if (accent.isValid()) {
+        bakeAccent(config, accent);
+        if (!look.kdeText.isEmpty())
+            look.kdeText += accentGroupsText(config);
+    }
+    look.palette = buildPalette(config);
+    look.statusColors = buildStatusColors(config);
+    if (sources.totalSize() <= maxKeptBytes) {
+        QMutexLocker lock(&last.mutex);
+        last.accent = accent;
+        last.sources = std::move(sources);
+        last.look = look;
+        last.valid = true;
+    }
+    return look;
 }
 
-} // namespace Style
+} // namespace Lumora
+
+QPalette Style::loadColorScheme(const QString &path, const QColor &accent)
+{
+    return Lumora::loadColorSchemeLook(path, accent).palette;
+}

@@ -20,11 +20,9 @@ namespace Style {
 // Plasma's color settings do when they apply a scheme with an accent color.
 LUMORA_COMMON_EXPORT QPalette loadColorScheme(const QString &path, const QColor &accent = QColor());
 
-// The color scheme as KDE Frameworks in an application should read it, in
-// the scheme's own format: the bytes of the scheme file (of each of its
-// copies, for a relative path), followed by the groups the accent rewrites
-// when the accent is valid. Empty when no scheme file can be read.
-LUMORA_COMMON_EXPORT QByteArray colorSchemeText(const QString &path, const QColor &accent = QColor());
+} // namespace Style
+
+namespace Lumora {
 
 // The status colors of the scheme's Window set, active state: what symbolic
 // icons use for "positive", "neutral" and "negative" elements.
@@ -32,7 +30,23 @@ struct StatusColors {
     QColor positive;
     QColor neutral;
     QColor negative;
+    friend bool operator==(const StatusColors &, const StatusColors &) = default;
 };
-LUMORA_COMMON_EXPORT StatusColors loadStatusColors(const QString &path, const QColor &accent = QColor());
 
-} // namespace Style
+// Everything Lumora takes from one color scheme, read once.
+struct ColorSchemeLook {
+    // As Style::loadColorScheme() gives it.
+    QPalette palette;
+    StatusColors statusColors;
+    // The color scheme as KDE Frameworks in an application should read it, in
+    // the scheme's own format: the bytes of the scheme file (of each of its
+    // copies, for a relative path), followed by the groups the accent
+    // rewrites when the accent is valid. Empty when no scheme file can be read.
+    QByteArray kdeText;
+    friend bool operator==(const ColorSchemeLook &, const ColorSchemeLook &) = default;
+};
+
+// Reads the scheme at path, as Style::loadColorScheme() does, once for all.
+LUMORA_COMMON_EXPORT ColorSchemeLook loadColorSchemeLook(const QString &path, const QColor &accent = QColor());
+
+} // namespace Lumora

@@ -14,12 +14,6 @@
 
 #include <mutex>
 
-const QLoggingCategory &logConfigManager()
-{
-    static const QLoggingCategory category("lumora.configmanager", QtWarningMsg);
-    return category;
-}
-
 ConfigManager *configManager()
 {
     static ConfigManager instance;

@@ -3,10 +3,10 @@
 
 #pragma once
 
+#include "logging.h"
 #include "lumora_common_export.h"
 
 #include <QColor>
-#include <QLoggingCategory>
 #include <QString>
 
 /*
@@ -72,10 +72,9 @@ struct LUMORA_COMMON_EXPORT ConfigManager {
     // most Lumora::configFileLimit (filelimits.h) are read; a larger file
     // counts as one that cannot be opened.
     void loadFromPath(const QString &path);
+
+    friend bool operator==(const ConfigManager &, const ConfigManager &) = default;
 };
 
 // The process-wide record, loaded on first use (from any thread, once). Never null.
 LUMORA_COMMON_EXPORT ConfigManager *configManager();
-
-// "lumora.configmanager"; debug output is off unless logging rules enable it.
-LUMORA_COMMON_EXPORT const QLoggingCategory &logConfigManager();

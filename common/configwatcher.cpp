@@ -15,12 +15,6 @@ static const QString serviceName = QStringLiteral("org.lumora.ConfigWatcher");
 static const QString objectPath = QStringLiteral("/org/lumora/ConfigWatcher");
 static const QString interfaceName = QStringLiteral("org.lumora.ConfigWatcher");
 
-const QLoggingCategory &logConfigWatcher()
-{
-    static const QLoggingCategory category("lumora.configwatcher", QtWarningMsg);
-    return category;
-}
-
 ConfigWatcher *ConfigWatcher::instance()
 {
     static ConfigWatcher watcher;

@@ -3,9 +3,9 @@
 
 #pragma once
 
+#include "logging.h"
 #include "lumora_common_export.h"
 
-#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
@@ -60,6 +60,3 @@ private:
     QTimer *debounceTimer = nullptr;
     QString configFilePath;
 };
-
-// "lumora.configwatcher"; warnings are shown, info only when logging rules enable it.
-LUMORA_COMMON_EXPORT const QLoggingCategory &logConfigWatcher();

@@ -3,6 +3,8 @@
 
 #include "palettebuilder_p.h"
 
+#include "qtcompat.h"
+
 #include "colorset_p.h"
 #include "iniconfig_p.h"
 #include "stateeffects_p.h"
@@ -68,9 +70,8 @@ QPalette buildPalette(const IniConfig &config)
         set(QPalette::ToolTipBase, tooltip.color(ColorSet::BackgroundNormal));
         set(QPalette::ToolTipText, tooltip.color(ColorSet::ForegroundNormal));
         set(QPalette::PlaceholderText, view.color(ColorSet::ForegroundInactive));
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-        set(QPalette::Accent, selection.color(ColorSet::BackgroundNormal));
-#endif
+        if (QtCompat::accentRole)
+            set(*QtCompat::accentRole, selection.color(ColorSet::BackgroundNormal));
 
         const std::array<QColor, ColorSet::shadeCount> shades = window.shades(contrast);
         set(QPalette::Light, shades[ColorSet::LightShade]);
@@ -86,7 +87,7 @@ QPalette buildPalette(const IniConfig &config)
     return palette;
 }
 
-Style::StatusColors buildStatusColors(const IniConfig &config)
+StatusColors buildStatusColors(const IniConfig &config)
 {
     const ColorSet window(config, ColorSet::Window, QPalette::Active, StateEffects(config, QPalette::Active),
         ColorSet::bit(ColorSet::ForegroundPositive) | ColorSet::bit(ColorSet::ForegroundNeutral)

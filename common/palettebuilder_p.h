@@ -22,6 +22,6 @@ QPalette buildPalette(const IniConfig &config);
 QList<QByteArrayView> paletteGroups();
 
 // Positive, neutral and negative text of the active Window set.
-Style::StatusColors buildStatusColors(const IniConfig &config);
+StatusColors buildStatusColors(const IniConfig &config);
 
 } // namespace Lumora

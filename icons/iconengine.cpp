@@ -4,6 +4,7 @@
 #include "iconengine.h"
 
 #include "iconloader.h"
+#include "qtcompat.h"
 
 #include <QDataStream>
 #include <QPaintDevice>
@@ -39,14 +40,7 @@ QPixmap IconEngine::scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::Sta
 {
     Q_UNUSED(state)
     scale = qMax(qreal(1), scale);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // From Qt 6.8 on the size is logical.
-    const QSize deviceSize = size * scale;
-#else
-    // Up to Qt 6.7 QIcon::pixmap() passes the size in device pixels already.
-    const QSize deviceSize = size;
-#endif
-    return m_loader->pixmap(m_iconName, deviceSize, scale, mode);
+    return m_loader->pixmap(m_iconName, Lumora::QtCompat::iconDeviceSize(size, scale), scale, mode);
 }
 
 QList<QSize> IconEngine::availableSizes(QIcon::Mode, QIcon::State)

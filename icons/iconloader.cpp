@@ -6,6 +6,7 @@
 #include "colorscheme.h"
 #include "configmanager.h"
 #include "distinctfolders.h"
+#include "iconthemechain.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,12 +25,6 @@ namespace {
 constexpr qint64 MissRetryMs = 5000;
 // Cost is in pixels: about 40 MB of ARGB pixmaps.
 constexpr qsizetype CacheCostPixels = 10 * 1024 * 1024;
-// The themes of a chain besides hicolor, and their directories in all. Real
-// chains have a handful of themes (breeze-dark, breeze, hicolor) and some
-// hundred directories: hicolor's index lists 649, breeze's 86.
-constexpr qsizetype MaxChainThemes = 16;
-constexpr qsizetype MaxChainDirectories = 2000;
-
 const QLatin1String Symbolic("-symbolic");
 
 QString stripExtension(const QString &name)
@@ -146,13 +141,43 @@ void IconLoader::watchApplication()
         this, [this] { QCoreApplication::instance()->installEventFilter(this); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The status colors the settings pass gave, for every loader of the process.
+struct GivenStatusColors {
+    QMutex mutex;
+    std::optional<Lumora::StatusColors> colors;
+};
+
+GivenStatusColors &givenStatusColors()
+{
+    static GivenStatusColors given;
+    return given;
+}
+
+} // namespace
+
+void IconLoader::setStatusColors(const std::optional<Lumora::StatusColors> &status)
+{
+    GivenStatusColors &given = givenStatusColors();
+    QMutexLocker locker(&given.mutex);
+    given.colors = status;
+}
+
 void IconLoader::readStatusColors()
 {
-    const Style::StatusColors status = Style::loadStatusColors(configManager()->activeColorScheme, configManager()->activeAccent);
+    std::optional<Lumora::StatusColors> status;
+    {
+        GivenStatusColors &given = givenStatusColors();
+        QMutexLocker locker(&given.mutex);
+        status = given.colors;
+    }
+    if (!status) {
+        const ConfigManager *config = configManager();
+        status = Lumora::loadColorSchemeLook(config->activeColorScheme, config->activeAccent).statusColors;
+    }
     QMutexLocker locker(&m_mutex);
-    m_positive = status.positive.isValid() ? status.positive : QColor(0x27, 0xae, 0x60);
-    m_neutral = status.neutral.isValid() ? status.neutral : QColor(0xf6, 0x74, 0x00);
-    m_negative = status.negative.isValid() ? status.negative : QColor(0xda, 0x44, 0x53);
+    m_status = *status;
 }
 
 void IconLoader::loadLocked()
@@ -169,38 +194,9 @@ void IconLoader::loadLocked()
     const QStringList searchPaths = QIcon::themeSearchPaths();
     m_searchPaths = searchPaths;
     m_themeName = name;
-    m_chain.clear();
-    // The theme and the themes it inherits, depth first, each once: Inherits
-    // may form a cycle. An unknown name is looked for in every theme of the
-    // chain, so its length and its directories are bounded.
-    QStringList visited;
-    qsizetype directories = 0;
-    auto add = [&](const QString &first) {
-        QStringList pending { first };
-        while (!pending.isEmpty() && m_chain.size() < MaxChainThemes && directories < MaxChainDirectories) {
-            const QString themeName = pending.takeLast();
-            if (themeName.isEmpty() || themeName == QLatin1String("hicolor") || visited.contains(themeName))
-                continue;
-            visited.append(themeName);
-            const IconTheme theme = IconTheme::load(themeName, searchPaths);
-            if (!theme.isValid())
-                continue;
-            m_chain.append(theme);
-            directories += theme.directories().size();
-            const QStringList parents = theme.inherits();
-            for (auto parent = parents.crbegin(); parent != parents.crend(); ++parent)
-                pending.append(*parent);
-        }
-    };
-    add(name);
-    m_followsColorScheme = !m_chain.isEmpty() && m_chain.first().name() == name && m_chain.first().followsColorScheme();
-    add(QIcon::fallbackThemeName());
-    const IconTheme hicolor = IconTheme::load(QStringLiteral("hicolor"), searchPaths);
-    if (hicolor.isValid()) {
-        m_chain.append(hicolor);
-        if (name == QLatin1String("hicolor"))
-            m_followsColorScheme = hicolor.followsColorScheme();
-    }
+    IconThemeChain chain = IconThemeChain::load(name, searchPaths, QIcon::fallbackThemeName());
+    m_chain = std::move(chain.themes);
+    m_followsColorScheme = chain.followsColorScheme;
     m_fallbackFolders.known = false;
     m_legacyFolders.known = false;
     m_resolved.clear();
@@ -357,27 +353,13 @@ QString IconLoader::resolvedName(const QString &name)
 
 IconColors IconLoader::colors()
 {
-    const QPalette palette = QGuiApplication::palette();
-    IconColors colors;
-    colors.text = palette.color(QPalette::WindowText);
-    colors.background = palette.color(QPalette::Window);
-    colors.highlight = palette.color(QPalette::Highlight);
-    colors.highlightedText = palette.color(QPalette::HighlightedText);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    colors.accent = palette.color(QPalette::Accent);
-#else
-    colors.accent = colors.highlight;
-#endif
     QMutexLocker locker(&m_mutex);
-    if (!m_positive.isValid()) {
+    if (!m_status) {
         locker.unlock();
         readStatusColors();
         locker.relock();
     }
-    colors.positive = m_positive;
-    colors.neutral = m_neutral;
-    colors.negative = m_negative;
-    return colors;
+    return IconColors::from(QGuiApplication::palette(), *m_status);
 }
 
 QPixmap IconLoader::pixmap(const QString &name, const QSize &deviceSize, qreal scale, QIcon::Mode mode)

@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QPixmap>
 
+#include <optional>
+
+#include "colorscheme.h"
 #include "iconrenderer_p.h"
 #include "icontheme_p.h"
 
@@ -60,6 +63,12 @@ public:
     // The colors the next recolored icon gets.
     IconColors colors();
 
+    // The color scheme's status colors, as the platform theme's settings
+    // pass read them, for every loader of the process; where none are given,
+    // a loader reads them from the scheme the settings record names. Taken
+    // up at the next newIconLoader() or palette change.
+    static void setStatusColors(const std::optional<Lumora::StatusColors> &status);
+
 Q_SIGNALS:
     // After newIconLoader() and after the application palette changed.
     void iconsChanged();
@@ -99,9 +108,8 @@ private:
     QList<QHash<QString, bool>> m_contains;
     QElapsedTimer m_refreshed;
     bool m_followsColorScheme = false;
-    QColor m_positive;
-    QColor m_neutral;
-    QColor m_negative;
+    // Read or given, once needed.
+    std::optional<Lumora::StatusColors> m_status;
     // Folders searched for files outside themes: the paths as last given,
     // and their folders, each once however many paths name it (worked out
     // again when the paths change, and after a refresh).

@@ -3,6 +3,8 @@
 
 #include "iconrenderer_p.h"
 
+#include "qtcompat.h"
+
 #include "configmanager.h"
 #include "filelimits.h"
 #include "regularfile.h"
@@ -108,6 +110,20 @@ QImage readRaster(const QString &path, const QSize &size)
 }
 
 } // namespace
+
+IconColors IconColors::from(const QPalette &palette, const Lumora::StatusColors &status)
+{
+    IconColors colors;
+    colors.text = palette.color(QPalette::WindowText);
+    colors.background = palette.color(QPalette::Window);
+    colors.highlight = palette.color(QPalette::Highlight);
+    colors.highlightedText = palette.color(QPalette::HighlightedText);
+    colors.accent = Lumora::QtCompat::accentColor(palette);
+    colors.positive = status.positive.isValid() ? status.positive : QColor(0x27, 0xae, 0x60);
+    colors.neutral = status.neutral.isValid() ? status.neutral : QColor(0xf6, 0x74, 0x00);
+    colors.negative = status.negative.isValid() ? status.negative : QColor(0xda, 0x44, 0x53);
+    return colors;
+}
 
 QString IconColors::styleSheet(bool selected) const
 {

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "colorscheme.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -12,6 +14,10 @@
 
 // The colors an icon of a theme that follows the color scheme is drawn in.
 struct IconColors {
+    // The palette's colors and the scheme's status colors (KDE's own where
+    // one is missing).
+    static IconColors from(const QPalette &palette, const Lumora::StatusColors &status);
+
     QColor text;
     QColor background;
     QColor highlight;

@@ -8,7 +8,7 @@
 #include "configkeys_p.h"
 #include "configmanager.h"
 #include "configreaders_p.h"
-#include "desktopsettings.h"
+#include "settingsportal.h"
 #include "keylookup.h"
 #include "regularfile.h"
 
@@ -30,7 +30,7 @@ static QString displayValue(const QJsonValue &value)
 QStringList appearanceLines(int width)
 {
     ConfigManager &record = *configManager();
-    const Lumora::DesktopState &desktop = DesktopSettings::instance()->state();
+    const Lumora::DesktopState &desktop = SettingsPortal::instance()->state();
     const Lumora::Appearance appearance = Lumora::applyAppearance(record, desktop);
     const auto line = [width](const char *label, const QString &value) {
         return (QLatin1String(label) + QLatin1Char(':')).leftJustified(width) + value;

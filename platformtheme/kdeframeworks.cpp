@@ -3,11 +3,12 @@
 
 #include "kdeframeworks.h"
 
-#include "colorscheme.h"
 #include "configmanager.h"
-#include "platformtheme.h"
+#include "logging.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDynamicPropertyChangeEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,15 +113,14 @@ void KdeFrameworks::takeBackThemeIcons()
     }
 }
 
-QString KdeFrameworks::schemePath(const QString &path, const QColor &accent)
+QString KdeFrameworks::schemePath(const QString &path, const QByteArray &text, bool accentBaked)
 {
     if (path.isEmpty())
         return {};
-    const QByteArray text = Style::colorSchemeText(path, accent);
-    const QByteArray textDigest = digest(text);
     if (text.isEmpty())
         return path;
-    if (!accent.isValid()) {
+    const QByteArray textDigest = digest(text);
+    if (!accentBaked) {
         const auto first = firstSchemeDigest.constFind(path);
         if (first == firstSchemeDigest.cend()) {
             firstSchemeDigest.insert(path, textDigest);
@@ -135,3 +135,37 @@ QString KdeFrameworks::schemePath(const QString &path, const QColor &accent)
                                      text);
     return copy.isEmpty() ? path : copy;
 }
+
+namespace KdeSchemeProperty {
+
+namespace {
+const char name[] = "KDE_COLOR_SCHEME_PATH";
+}
+
+void set(const QString &path)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    app->setProperty(name, path);
+    // Qt announces a property change only when the value changes.
+    QDynamicPropertyChangeEvent event(name);
+    QCoreApplication::sendEvent(app, &event);
+}
+
+void setEmpty()
+{
+    QCoreApplication::instance()->setProperty(name, QString());
+}
+
+void remove()
+{
+    QCoreApplication::instance()->setProperty(name, QVariant());
+}
+
+bool emptiedBy(const QObject *watched, const QEvent *event)
+{
+    return watched == QCoreApplication::instance() && event->type() == QEvent::DynamicPropertyChange
+        && static_cast<const QDynamicPropertyChangeEvent *>(event)->propertyName() == name
+        && watched->property(name).toString().isEmpty();
+}
+
+} // namespace KdeSchemeProperty

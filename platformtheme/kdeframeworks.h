@@ -9,6 +9,8 @@
 #include <QString>
 
 struct ConfigManager;
+class QEvent;
+class QObject;
 
 /*
  * What an application built with KDE Frameworks needs from the platform
@@ -30,10 +32,6 @@ struct ConfigManager;
  */
 class KdeFrameworks {
 public:
-    // The library whose presence in the process says that the application
-    // uses KDE Frameworks.
-    static constexpr const char *configLibrary = "libKF6ConfigCore.so.6";
-
     // Before KDE Frameworks' start-up code runs: writes Lumora's kdeglobals
     // and puts its directory first in $XDG_CONFIG_DIRS.
     void prepareStartup(const ConfigManager &config);
@@ -49,13 +47,35 @@ public:
     void takeBackThemeIcons();
 
     // The scheme file for KDE Frameworks: the configured one as long as its
-    // text is what this process first read there, otherwise (accent, or the
-    // file changed while the application runs) a copy in the runtime
-    // directory named after its content. Empty without a scheme.
-    QString schemePath(const QString &path, const QColor &accent);
+    // text (ColorSchemeLook::kdeText) is what this process first read there,
+    // otherwise (an accent baked in, or the file changed while the
+    // application runs) a copy in the runtime directory named after its
+    // content. Empty without a scheme.
+    QString schemePath(const QString &path, const QByteArray &text, bool accentBaked);
 
 private:
     QHash<QString, QByteArray> firstSchemeDigest;
     QByteArray configDirsBefore;
     bool configDirsChanged = false;
 };
+
+/*
+ * The application's "KDE_COLOR_SCHEME_PATH" property: the scheme file KDE
+ * Frameworks' color code (KColorScheme) reads for the application, and
+ * which their scheme chooser sets when a person picks a scheme in the
+ * application. Lumora sets it whether or not KDE Frameworks are loaded. An
+ * application that empties it goes back to Lumora's scheme at the next pass.
+ */
+namespace KdeSchemeProperty {
+
+// Sets the property and announces it even when the value stays: the scheme
+// file may have changed under the same path.
+void set(const QString &path);
+// An empty value, at start, where there is no scheme.
+void setEmpty();
+// Removes it, when the scheme goes away after start.
+void remove();
+// Whether event tells that the application's property is now empty or gone.
+bool emptiedBy(const QObject *watched, const QEvent *event);
+
+} // namespace KdeSchemeProperty

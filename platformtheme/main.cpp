@@ -1,10 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "logging.h"
 #include "platformtheme.h"
-#include "qtprivate_p.h"
-
-#include <cstring>
+#include "qtcompat_p.h"
 
 class LumoraThemePlugin : public QPlatformThemePlugin {
     Q_OBJECT
@@ -23,13 +22,8 @@ QPlatformTheme *LumoraThemePlugin::create(const QString &key, const QStringList 
     // compatibility between any two Qt releases, patch releases included.
     // With another Qt than the one it was built against, making the theme
     // could crash; without it, Qt falls back to its own theme.
-    if (std::strcmp(qVersion(), QT_VERSION_STR) != 0) {
-        qCWarning(logPlatformTheme,
-            "Lumora was built for Qt %s, but this application runs with Qt %s: rebuild or reinstall "
-            "Lumora for Qt %s. Using Qt's own theme instead.",
-            QT_VERSION_STR, qVersion(), qVersion());
+    if (!Lumora::QtCompat::runsWithBuildQt(logPlatformTheme(), "theme"))
         return nullptr;
-    }
     qCInfo(logPlatformTheme) << "Initializing lumora platform theme plugin";
     return new PlatformTheme;
 }

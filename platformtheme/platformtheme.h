@@ -4,31 +4,30 @@
 #pragma once
 
 #include "appearance.h"
+#include "colorscheme.h"
+#include "dialogdelegation.h"
 #include "kdeframeworks.h"
-#include "qtprivate_p.h"
+#include "qtcompat_p.h"
 
 #include <QFont>
-#include <QLoggingCategory>
 #include <QObject>
-#include <QPalette>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 /*
  * The platform theme "lumora": Qt holds one for the life of the application.
  *
- * It answers Qt's palette, font and theme-hint questions from the settings,
- * pushes the settings into the running application (fonts, color scheme,
- * menu icons, icon theme, widget style) and follows every change that the
- * ConfigWatcher announces. Native dialogs come from the platform theme named
- * by the dialogTheme setting, if any.
+ * It answers Qt's palette, font and theme-hint questions from what its last
+ * settings pass decided (settingspass.cpp), runs a pass at start and for
+ * every change that the ConfigWatcher announces or the desktop's settings
+ * portal reports, and hands native dialogs to the platform theme that the
+ * dialogTheme setting names (dialogdelegation.cpp).
  *
  * GUI thread only.
  */
-class PlatformTheme : public QObject, public QGenericUnixTheme {
+class PlatformTheme : public QObject, public Lumora::QtCompat::CompatTheme {
     Q_OBJECT
 
 public:
@@ -38,22 +37,6 @@ public:
     // With a color scheme, its palette for every kind of palette (system,
     // buttons, item views, menus, ...); without one, the base answer.
     const QPalette *palette(Palette type = SystemPalette) const override;
-    // Dark when the scheme's window is darker than its text, Light otherwise;
-    // Unknown without a color scheme. Follows every settings pass.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    Qt::ColorScheme colorScheme() const override;
-#else
-    Appearance appearance() const override;
-#endif
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Light or Dark: this application's own choice of Lumora's light or dark
-    // scheme; Unknown: the desktop's and the file's choice again.
-    void requestColorScheme(Qt::ColorScheme scheme) override;
-#endif
-#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
-    // HighContrast while the high-contrast scheme is in use.
-    Qt::ContrastPreference contrastPreference() const override;
-#endif
     const QFont *font(Font type = SystemFont) const override;
     QVariant themeHint(ThemeHint hint) const override;
     QIcon fileIcon(const QFileInfo &fileInfo, IconOptions iconOptions = {}) const override;
@@ -61,53 +44,51 @@ public:
     bool usePlatformNativeDialog(DialogType type) const override;
     QPlatformDialogHelper *createPlatformDialogHelper(DialogType type) const override;
 
-    // The existing icon theme directories: ~/.icons, then <data dir>/icons
-    // for each generic data location, without duplicates. Read anew each call.
+    // Dark when the scheme's window is darker than its text, light
+    // otherwise; no answer without a color scheme.
+    std::optional<bool> schemeIsDark() const override;
+    // The application's own choice of Lumora's light or dark scheme;
+    // nullopt: the desktop's and the file's choice again.
+    void onColorSchemeRequested(std::optional<bool> dark) override;
+    // While the high-contrast scheme is in use.
+    bool highContrast() const override;
+
+    // The existing icon theme directories (Lumora::iconThemeSearchPaths()).
     static QStringList iconPaths();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
+    // The settings pass, for the light or dark that applies now.
     void applySettings();
     void onConfigChanged();
     void onDesktopChanged();
 
 private:
     void loadDialogTheme();
-    // With Qt's portal theme for dialogs: whether no portal on the session
-    // bus has a file chooser that answers.
-    bool portalFileChooserMissing() const;
-    // With GTK's dialogs: GTK's dark variant when the scheme is dark.
-    void applyGtkColorScheme();
-    // The scheme file KDE Frameworks in the application are to read.
-    QString kdeSchemePath();
-    // Whether a palette's window is darker than its text.
-    static bool isDark(const QPalette &palette);
 
-    QString appliedStyle;
-    QString appliedIconTheme;
+    // The light or dark, scheme and icon theme that apply now.
+    Lumora::Appearance currentAppearance() const;
+    // The settings pass (settingspass.cpp): takes up the settings for this
+    // appearance and its color scheme (read here when not given), then,
+    // after the first pass, puts them into the running application.
+    void runSettingsPass(const Lumora::Appearance &appearance, std::optional<Lumora::ColorSchemeLook> scheme = {});
+    void updateRunningApplication();
+
+    // What the last settings pass decided.
+    Lumora::Appearance inForce;
     QFont fixedFont;
     QFont systemFont;
-    std::optional<QPalette> schemePalette;
-    Lumora::Appearance inForce;
-    std::optional<Lumora::Variant> requestedVariant;
+    std::optional<Lumora::ColorSchemeLook> schemeInForce;
+    // The widget style and icon theme the running application was last given.
+    QString appliedStyle;
+    QString appliedIconTheme;
     bool settingsApplied = false;
     // The application set a font of its own; it keeps it, as with plain Qt.
     bool applicationHasOwnFont = false;
-    std::optional<KdeFrameworks> kdeFrameworks;
-    QString appliedDialogTheme;
-    std::unique_ptr<QPlatformTheme> dialogPlatformTheme;
-    // The portal's owner on the bus when it was last asked for its file
-    // chooser (empty: none), and whether the file chooser answered.
-    struct PortalCheck {
-        QString owner;
-        bool answers = false;
-    };
-    mutable std::optional<PortalCheck> portalCheck;
-    // GTK's dark-variant setting before this theme first changed it.
-    std::optional<bool> gtkPreferDarkBefore;
-};
+    std::optional<Lumora::Variant> requestedVariant;
 
-// "lumora.platformtheme"; warnings are shown, debug and info only when logging rules enable them.
-const QLoggingCategory &logPlatformTheme();
+    std::optional<KdeFrameworks> kdeFrameworks;
+    DialogDelegation dialogs;
+};

@@ -5,7 +5,8 @@
 
 // Every private Qt header the platform theme (and its tests) use comes in
 // through this file. Private API has no compatibility promise across Qt minor
-// versions: the plug-in only works with the Qt it was built against.
+// versions: the plug-in only works with the Qt it was built against
+// (QtCompat::runsWithBuildQt(), common/qtcompat.h). Where Qt versions differ, qtcompat_p.h says how.
 
 #include <QtGlobal>
 
@@ -17,6 +18,13 @@
 
 #include <private/qguiapplication_p.h>
 #include <private/qiconloader_p.h>
+
+// Qt Widgets' private headers, for the plug-in itself; the test programs
+// that share this file take only Qt GUI's private module.
+#if __has_include(<private/qapplication_p.h>)
+#include <private/qapplication_p.h>
+#include <private/qdockwidget_p.h>
+#endif
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
 #include <private/qgenericunixtheme_p.h>

@@ -9,13 +9,14 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 
-build_options=()
+# Every Qt the suite runs on must build Lumora without a warning.
+build_options=(-DLUMORA_WARNINGS_AS_ERRORS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
     shift
     export LUMORA_BUILD_DIR=${LUMORA_BUILD_DIR:-$top/build-asan}
     # The sanitizer options are part of each test's environment (autotests/CMakeLists.txt).
     # The benchmarks measure the ordinary build; they are left out here.
-    build_options=(-DLUMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DLUMORA_BUILD_BENCHMARKS=OFF)
+    build_options+=(-DLUMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DLUMORA_BUILD_BENCHMARKS=OFF)
 fi
 # More CMake options, for scripts/debian-root.sh.
 read -ra extra_options <<<"${LUMORA_CMAKE_ARGS:-}"

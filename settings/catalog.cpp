@@ -80,7 +80,7 @@ QPixmap iconSamples(const QString &theme, const QPalette &palette, const QString
     if (theme != QLatin1String("hicolor") && !inherits.contains(QLatin1String("hicolor")))
         chain << IconTheme::load(QStringLiteral("hicolor"), searchPaths);
 
-    const Style::StatusColors status = Style::loadStatusColors(schemePath);
+    const Lumora::StatusColors status = Lumora::loadColorSchemeLook(schemePath).statusColors;
     IconColors colors;
     colors.text = palette.color(QPalette::WindowText);
     colors.background = palette.color(QPalette::Window);

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "logging.h"
 #include "proxystyle.h"
+#include "qtprivate_p.h"
 
 #include <QStylePlugin>
-#include <private/qguiapplication_p.h>
 
 class StylePlugin : public QStylePlugin {
     Q_OBJECT
@@ -14,6 +15,10 @@ public:
     QStyle *create(const QString &key) override
     {
         if (key != QLatin1String("lumora"))
+            return nullptr;
+        // The plug-in reaches into Qt's private application data below,
+        // which keeps no binary compatibility between any two Qt releases.
+        if (!Lumora::QtCompat::runsWithBuildQt(logStyle(), "style"))
             return nullptr;
         // Qt Quick Controls take "-style lumora" and QT_STYLE_OVERRIDE=lumora
         // for the name of a Qt Quick style, find none, and load no QML that

@@ -8,12 +8,6 @@
 #include <QDebug>
 #include <QStyleFactory>
 
-const QLoggingCategory &logStyle()
-{
-    static const QLoggingCategory category("lumora.style", QtWarningMsg);
-    return category;
-}
-
 ProxyStyle::ProxyStyle()
 {
     const QString name = configManager()->style;

@@ -3,11 +3,9 @@
 
 #pragma once
 
-#include <QLoggingCategory>
-#include <QProxyStyle>
+#include "logging.h"
 
-// "lumora.style"; debug output is off unless logging rules enable it.
-const QLoggingCategory &logStyle();
+#include <QProxyStyle>
 
 /*
  * Draws with the widget style named by the configuration's "theme.style",

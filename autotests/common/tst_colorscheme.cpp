@@ -630,7 +630,7 @@ void TestColorScheme::statusColors()
     const QString path = dir.filePath(u"status.colors"_s);
     QVERIFY2(writeFile(path, content), "cannot write the file");
 
-    const Style::StatusColors colors = Style::loadStatusColors(path);
+    const Lumora::StatusColors colors = Lumora::loadColorSchemeLook(path).statusColors;
     QCOMPARE(hex(colors.positive), positive);
     QCOMPARE(hex(colors.neutral), neutral);
     QCOMPARE(hex(colors.negative), negative);
@@ -666,7 +666,7 @@ void TestColorScheme::logsNothing()
 
     MessageCapture messages(u"*.debug=true"_s);
     Style::loadColorScheme(path);
-    Style::loadStatusColors(path);
+    Lumora::loadColorSchemeLook(path);
     QVERIFY2(messages.lines().isEmpty(), qPrintable(u"unexpected messages:\n"_s + messages.lines().join(u'\n')));
 }
 

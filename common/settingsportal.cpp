@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "desktopsettings.h"
+#include "settingsportal.h"
+
+#include "desktopportal.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -19,10 +21,7 @@ using Lumora::DesktopState;
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
+using DesktopPortal::appearanceNamespace;
 
 // A running portal answers at once; one that hangs must not hold up the
 // start of every application.
@@ -53,46 +52,40 @@ const char *schemeName(DesktopState::Scheme scheme)
 
 } // namespace
 
-const QLoggingCategory &logPortal()
+SettingsPortal *SettingsPortal::instance()
 {
-    static const QLoggingCategory category("lumora.portal", QtWarningMsg);
-    return category;
-}
-
-DesktopSettings *DesktopSettings::instance()
-{
-    static DesktopSettings *settings = new DesktopSettings;
+    static SettingsPortal *settings = new SettingsPortal;
     return settings;
 }
 
-DesktopSettings::DesktopSettings()
+SettingsPortal::SettingsPortal()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         qCDebug(logPortal) << "No session bus: no settings portal; light and dark as the file says";
         return;
     }
-    if (!bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+    if (!bus.connect(DesktopPortal::service, DesktopPortal::path, DesktopPortal::settingsInterface, QStringLiteral("SettingChanged"), this,
             SLOT(onSettingChanged(QDBusMessage))))
         qCWarning(logPortal) << "Cannot follow the settings portal:" << bus.lastError().message();
-    auto *watcher = new QDBusServiceWatcher(portalService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &DesktopSettings::onOwnerChanged);
+    auto *watcher = new QDBusServiceWatcher(DesktopPortal::service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &SettingsPortal::onOwnerChanged);
 
     // The portal is not started for this: a session that runs none has no
     // desktop preference to follow.
-    if (!bus.interface()->isServiceRegistered(portalService)) {
+    if (!bus.interface()->isServiceRegistered(DesktopPortal::service)) {
         qCDebug(logPortal) << "No settings portal on the session bus: light and dark as the file says";
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("ReadAll"));
+    QDBusMessage call = QDBusMessage::createMethodCall(DesktopPortal::service, DesktopPortal::path, DesktopPortal::settingsInterface, QStringLiteral("ReadAll"));
     call << QStringList { appearanceNamespace };
     call.setAutoStartService(false);
     takeAll(bus.call(call, QDBus::Block, readTimeoutMs));
 }
 
-void DesktopSettings::readAll()
+void SettingsPortal::readAll()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("ReadAll"));
+    QDBusMessage call = QDBusMessage::createMethodCall(DesktopPortal::service, DesktopPortal::path, DesktopPortal::settingsInterface, QStringLiteral("ReadAll"));
     call << QStringList { appearanceNamespace };
     call.setAutoStartService(false);
     delete m_pendingRead;
@@ -105,7 +98,7 @@ void DesktopSettings::readAll()
     });
 }
 
-void DesktopSettings::takeAll(const QDBusMessage &reply)
+void SettingsPortal::takeAll(const QDBusMessage &reply)
 {
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qCDebug(logPortal).noquote() << "The settings portal gives no settings (" + reply.errorMessage()
@@ -139,7 +132,7 @@ void DesktopSettings::takeAll(const QDBusMessage &reply)
     setState(state);
 }
 
-bool DesktopSettings::takeValue(DesktopState &state, const QString &key, const QVariant &value)
+bool SettingsPortal::takeValue(DesktopState &state, const QString &key, const QVariant &value)
 {
     const QString type = signature(value);
     const auto wrongType = [&](const char *expected) {
@@ -192,7 +185,7 @@ bool DesktopSettings::takeValue(DesktopState &state, const QString &key, const Q
     return true; // another key of the namespace, of no use here
 }
 
-void DesktopSettings::onSettingChanged(const QDBusMessage &message)
+void SettingsPortal::onSettingChanged(const QDBusMessage &message)
 {
     const QVariantList arguments = message.arguments();
     if (message.signature() != QLatin1String("ssv")) {
@@ -219,7 +212,7 @@ void DesktopSettings::onSettingChanged(const QDBusMessage &message)
     setState(state);
 }
 
-void DesktopSettings::onOwnerChanged(const QString &, const QString &, const QString &newOwner)
+void SettingsPortal::onOwnerChanged(const QString &, const QString &, const QString &newOwner)
 {
     if (newOwner.isEmpty()) {
         qCDebug(logPortal) << "The settings portal left the session bus: its last settings stay";
@@ -229,7 +222,7 @@ void DesktopSettings::onOwnerChanged(const QString &, const QString &, const QSt
     readAll();
 }
 
-void DesktopSettings::setState(const DesktopState &state)
+void SettingsPortal::setState(const DesktopState &state)
 {
     if (state == m_state)
         return;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "appearance.h"
+#include "logging.h"
 #include "lumora_common_export.h"
 
-#include <QLoggingCategory>
 #include <QObject>
 
 class QDBusMessage;
@@ -25,12 +25,12 @@ class QDBusPendingCallWatcher;
  *
  * GUI thread only (or the thread that first calls instance()).
  */
-class LUMORA_COMMON_EXPORT DesktopSettings : public QObject
+class LUMORA_COMMON_EXPORT SettingsPortal : public QObject
 {
     Q_OBJECT
 
 public:
-    static DesktopSettings *instance();
+    static SettingsPortal *instance();
 
     const Lumora::DesktopState &state() const { return m_state; }
 
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void onOwnerChanged(const QString &service, const QString &oldOwner, const QString &newOwner);
 
 private:
-    DesktopSettings();
+    SettingsPortal();
     void readAll();
     void takeAll(const QDBusMessage &reply);
     // Stores one setting in state; false (with a debug line) when the value
@@ -54,6 +54,3 @@ private:
     Lumora::DesktopState m_state;
     QDBusPendingCallWatcher *m_pendingRead = nullptr;
 };
-
-// "lumora.portal"; warnings are shown, debug only when logging rules enable it.
-LUMORA_COMMON_EXPORT const QLoggingCategory &logPortal();

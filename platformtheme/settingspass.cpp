@@ -1,0 +1,193 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+// The settings pass: the platform theme takes up the settings in force and
+// puts them into the running application. It runs while Qt makes the
+// application object (taking up only: Qt asks the theme itself then), on the
+// first turn of the event loop, and after every change of the file, of the
+// desktop's light or dark, or of the application's own request.
+
+#include "platformtheme.h"
+
+#include "configmanager.h"
+#include "configwatcher.h"
+#include "iconloader.h"
+#include "loadedlibraries.h"
+#include "logging.h"
+#include "settingsportal.h"
+#include "widgetrenewal.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+
+const QLatin1String ownKey("lumora");
+
+// Whether the application draws its widgets with Lumora's style, itself or
+// wrapped by the application's style sheet.
+bool widgetStyleIsOwn()
+{
+    const QStyle *style = QApplication::style();
+    if (style->inherits("QStyleSheetStyle"))
+        style = style->findChild<QStyle *>(QString(), Qt::FindDirectChildrenOnly);
+    return style && style->objectName() == ownKey;
+}
+
+bool isDark(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    return window.lightnessF() < text.lightnessF();
+}
+
+} // namespace
+
+Lumora::Appearance PlatformTheme::currentAppearance() const
+{
+    return Lumora::resolveAppearance(*configManager(), SettingsPortal::instance()->state(), requestedVariant);
+}
+
+void PlatformTheme::applySettings()
+{
+    runSettingsPass(currentAppearance());
+}
+
+void PlatformTheme::onConfigChanged()
+{
+    ConfigManager *config = configManager();
+    const ConfigManager before = *config;
+    config->reload();
+    ConfigWatcher::instance()->setupFileWatching();
+
+    const Lumora::Appearance appearance = currentAppearance();
+    Lumora::storeAppearance(*config, appearance);
+    std::optional<Lumora::ColorSchemeLook> scheme;
+    if (!appearance.colorScheme.isEmpty())
+        scheme = Lumora::loadColorSchemeLook(appearance.colorScheme, appearance.accent);
+    // An editor's swap or backup file beside the file, or a save of the same
+    // text, is announced as a change too: it costs no pass.
+    if (settingsApplied && *config == before && appearance.sameLook(inForce) && scheme == schemeInForce) {
+        qCDebug(logPlatformTheme) << "The settings and the color scheme are as they were: no settings pass";
+        return;
+    }
+    runSettingsPass(appearance, std::move(scheme));
+    loadDialogTheme();
+}
+
+void PlatformTheme::onDesktopChanged()
+{
+    const Lumora::Appearance next = currentAppearance();
+    if (next.sameLook(inForce))
+        return;
+    qCDebug(logPlatformTheme).noquote() << "The desktop's settings changed: now" << Lumora::variantName(next.variant)
+                                        << "(" + next.reason + ")";
+    runSettingsPass(next);
+}
+
+void PlatformTheme::onColorSchemeRequested(std::optional<bool> dark)
+{
+    std::optional<Lumora::Variant> requested;
+    if (dark)
+        requested = *dark ? Lumora::Variant::Dark : Lumora::Variant::Light;
+    if (requested == requestedVariant)
+        return;
+    requestedVariant = requested;
+    if (!QGuiApplication::desktopSettingsAware())
+        return;
+    const Lumora::Appearance next = currentAppearance();
+    if (!next.sameLook(inForce))
+        runSettingsPass(next);
+}
+
+void PlatformTheme::runSettingsPass(const Lumora::Appearance &appearance, std::optional<Lumora::ColorSchemeLook> scheme)
+{
+    if (!QGuiApplication::desktopSettingsAware()) {
+        settingsApplied = true;
+        return;
+    }
+
+    ConfigManager *config = configManager();
+    inForce = appearance;
+    Lumora::storeAppearance(*config, appearance);
+
+    // Until the application sets a font of its own, its font is the one this
+    // theme answered at start or set in a pass.
+    if (settingsApplied && !applicationHasOwnFont && qobject_cast<QApplication *>(QCoreApplication::instance()))
+        applicationHasOwnFont = QGuiApplication::font() != systemFont;
+    systemFont = QFont(config->fontFamily, config->fontSize, config->fontWeight, false);
+    fixedFont = QFont(config->fontFixedFamily, config->fontFixedSize, config->fontFixedWeight, false);
+
+    // The scheme is read once per pass; the palette, the icons' status colors
+    // and KDE Frameworks' copy all come from that reading.
+    if (!appearance.colorScheme.isEmpty()) {
+        if (!scheme)
+            scheme = Lumora::loadColorSchemeLook(appearance.colorScheme, appearance.accent);
+        schemeInForce = std::move(scheme);
+        IconLoader::setStatusColors(schemeInForce->statusColors);
+        KdeSchemeProperty::set(kdeFrameworks ? kdeFrameworks->schemePath(appearance.colorScheme, schemeInForce->kdeText,
+                                                   appearance.accent.isValid())
+                                             : appearance.colorScheme);
+    } else {
+        schemeInForce.reset();
+        IconLoader::setStatusColors(std::nullopt);
+        // Removing the property lets the event filter run a nested pass.
+        if (settingsApplied)
+            KdeSchemeProperty::remove();
+    }
+
+    QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, !config->menusHaveIcons);
+
+    dialogs.followScheme(schemeIsDark());
+    if (settingsApplied) {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            // Qt Quick takes palette, fonts and (Qt 6.5 and later) the color
+            // scheme anew from the theme-change notification.
+            if (Lumora::isLibraryLoaded(Lumora::QtCompat::quickLibrary))
+                QWindowSystemInterface::handleThemeChange();
+            return;
+        }
+        updateRunningApplication();
+    }
+
+    appliedStyle = config->style;
+    appliedIconTheme = config->activeIconTheme;
+    settingsApplied = true;
+}
+
+void PlatformTheme::updateRunningApplication()
+{
+    const ConfigManager *config = configManager();
+    if (config->activeIconTheme != appliedIconTheme && !QIconLoader::instance()->hasUserTheme()) {
+        QIconLoader::instance()->updateSystemTheme();
+        IconLoader::global()->newIconLoader();
+    }
+
+    WidgetRenewal renewal;
+    renewal.previousDark = QGuiApplication::palette().brush(QPalette::Dark);
+    renewal.previousLink = QGuiApplication::palette().brush(QPalette::Link);
+    // Delivered at once, so that everything below sees the new palette.
+    QWindowSystemInterface::handleThemeChange<QWindowSystemInterface::SynchronousDelivery>();
+    // Qt gives menus, dock titles, headers, ... fonts of their own from the
+    // theme at start; setFont() makes every widget take them anew.
+    QApplicationPrivate::initializeWidgetFontHash();
+    QApplication::setFont(applicationHasOwnFont ? QGuiApplication::font() : systemFont);
+
+    renewal.styleChanged = config->style != appliedStyle && widgetStyleIsOwn();
+    if (renewal.styleChanged)
+        QApplication::setStyle(QStyleFactory::create(ownKey));
+    renewal.renewAllWidgets();
+}
+
+std::optional<bool> PlatformTheme::schemeIsDark() const
+{
+    if (!schemeInForce)
+        return std::nullopt;
+    return isDark(schemeInForce->palette);
+}
+
+bool PlatformTheme::highContrast() const
+{
+    return inForce.variant == Lumora::Variant::HighContrast;
+}

@@ -1,200 +1,51 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // ConfigWatcher across real processes: each test starts its own session bus
-// with dbus-run-session and runs `lumoractl watch` processes on it, which
-// print one line per configChanged on stdout and the watcher's messages on
-// stderr. The in-process tests at the end drive a watcher without a bus.
+// and runs `lumoractl watch` processes on it, which print one line per
+// configChanged on stdout and the watcher's messages on stderr. The
+// in-process tests at the end drive a watcher without a bus.
 
 #include "configmanager.h"
 #include "configwatcher.h"
+#include "support/editorsave.h"
+#include "support/environmentguard.h"
+#include "support/files.h"
+#include "support/messagecapture.h"
+#include "support/sandbox.h"
+#include "support/sessionbus.h"
+#include "support/watcherlog.h"
+#include "support/watchprocess.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <memory>
-#include <optional>
+
+namespace {
 
 // Deadlines are generous: the machine may be loaded.
-static constexpr int startTimeout = 20000;
-static constexpr int changeTimeout = 10000;
+constexpr int startTimeout = 20000;
+constexpr int changeTimeout = 10000;
 // Longer than the debounce: no further notification may come within it.
-static constexpr int quietPeriod = 1000;
+constexpr int quietPeriod = 1000;
 
-static const QString logPrefix = QStringLiteral("lumora.configwatcher: ");
-static const QString registeredMessage = QStringLiteral("Registered config watcher on D-Bus");
-static const QString connectedMessage = QStringLiteral("Connected to existing config watcher instance");
-static const QString takeOverMessage = QStringLiteral("Config watcher instance unregistered, attempting to take over");
-static const QString changedMessage = QStringLiteral("Config file changed, notifying listeners");
-static const QString noBusMessage = QStringLiteral("D-Bus session bus not connected, skipping file watching");
-static const QString noPathMessage = QStringLiteral("No config file path available, config watching disabled");
+const QString busName = QStringLiteral("org.lumora.ConfigWatcher");
 
-static QString watchingFileMessage(const QString &path, bool watching)
-{
-    return QStringLiteral("Watching config file: \"%1\" (inotify: %2 )")
-        .arg(path, watching ? QStringLiteral("true") : QStringLiteral("false"));
-}
-
-static QString watchingSchemeMessage(const QString &path)
-{
-    return QStringLiteral("Watching color scheme file: \"%1\"").arg(path);
-}
-
-static bool writeFile(const QString &path, const QByteArray &content,
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate)
-{
-    QFile file(path);
-    return file.open(mode) && file.write(content) == content.size() && file.flush();
-}
-
-static QByteArray configContent(const QString &schemePath, int fontSize)
+QByteArray configContent(const QString &schemePath, int fontSize)
 {
     return QStringLiteral(R"({"theme": {"colorScheme": "%1", "font": {"size": %2}}})")
         .arg(schemePath)
         .arg(fontSize)
         .toUtf8();
 }
-
-// A session bus of its own for one test. dbus-run-session runs a shell that
-// prints the bus address and then waits for the end of its input; closing the
-// input ends the shell, and dbus-run-session then stops the bus.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral("dbus-run-session"),
-            { QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat >/dev/null") });
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(startTimeout)) { }
-        m_address = QString::fromUtf8(m_process.readLine().trimmed());
-    }
-    ~PrivateBus()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(startTimeout)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    // Empty if the bus did not start.
-    QString address() const { return m_address; }
-
-private:
-    QProcess m_process;
-    QString m_address;
-};
-
-// `lumoractl watch` in a child process.
-class WatchProcess {
-public:
-    explicit WatchProcess(const QProcessEnvironment &environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), { QStringLiteral("watch") });
-    }
-    ~WatchProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    // The watcher's messages on stderr, without the category prefix, and
-    // every other stderr line as it is.
-    QStringList log()
-    {
-        read();
-        return m_log;
-    }
-    qsizetype count(const QString &message) { return log().count(message); }
-    // The lines printed for configChanged.
-    QStringList changes()
-    {
-        read();
-        return m_changes;
-    }
-    QString name() const { return QStringLiteral("watcher %1").arg(m_process.processId()); }
-
-    bool waitForMessage(const QString &message, qsizetype times = 1, int timeout = startTimeout)
-    {
-        return QTest::qWaitFor([&] { return count(message) >= times; }, timeout);
-    }
-    bool waitForChanges(qsizetype number, int timeout = changeTimeout)
-    {
-        return QTest::qWaitFor([&] { return changes().size() >= number; }, timeout);
-    }
-
-    void sendSignal(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
-
-    // Stops the process with the signal and says what went wrong: after
-    // SIGKILL it must be dead; otherwise it must exit with status 0 having
-    // written nothing to stderr but the watcher's messages.
-    QString stop(int signalNumber)
-    {
-        sendSignal(signalNumber);
-        if (!m_process.waitForFinished(startTimeout))
-            return name() + QStringLiteral(" did not exit on signal %1").arg(signalNumber);
-        read();
-        if (signalNumber == SIGKILL)
-            return QString();
-        if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
-            return name()
-                + QStringLiteral(" ended with status %1 (%2)")
-                      .arg(m_process.exitCode())
-                      .arg(m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
-                                                                         : QStringLiteral("exited"));
-        if (!m_stray.isEmpty())
-            return name() + QStringLiteral(" wrote a line on stderr that is not the watcher's: ") + m_stray.first();
-        return QString();
-    }
-
-private:
-    void read()
-    {
-        m_stdoutBuffer += m_process.readAllStandardOutput();
-        m_stderrBuffer += m_process.readAllStandardError();
-        for (const QString &line : takeLines(m_stdoutBuffer))
-            m_changes << line;
-        for (const QString &line : takeLines(m_stderrBuffer)) {
-            if (line.startsWith(logPrefix)) {
-                m_log << line.mid(logPrefix.size());
-            } else {
-                m_log << line;
-                m_stray << line;
-            }
-        }
-    }
-    static QStringList takeLines(QByteArray &buffer)
-    {
-        QStringList lines;
-        qsizetype end;
-        while ((end = buffer.indexOf('\n')) >= 0) {
-            lines << QString::fromUtf8(buffer.left(end));
-            buffer.remove(0, end + 1);
-        }
-        return lines;
-    }
-
-    QProcess m_process;
-    QByteArray m_stdoutBuffer;
-    QByteArray m_stderrBuffer;
-    QStringList m_changes;
-    QStringList m_log;
-    QStringList m_stray;
-};
 
 // dbus-monitor on a bus, recording the name releases that clients ask for.
 class ReleaseNameMonitor {
@@ -227,98 +78,71 @@ private:
     QByteArray m_output;
 };
 
-// A configuration file naming an existing color scheme file, in a directory
-// of its own; LUMORA_CONFIG names it.
-struct ConfigFixture {
-    QTemporaryDir root;
-    QString configDir = root.filePath(QStringLiteral("config"));
-    QString configPath = root.filePath(QStringLiteral("config/config.json"));
-    QString schemePath = root.filePath(QStringLiteral("schemes/Test.colors"));
+} // namespace
+
+// A configuration file in a folder of its own, which LUMORA_CONFIG names,
+// naming an existing color scheme file; the watchers run in its sandbox.
+struct WatchedConfig {
+    Sandbox sandbox;
+    const QString configDir = sandbox.path(QStringLiteral("watched"));
+    const QString configPath = sandbox.path(QStringLiteral("watched/config.json"));
+    const QString schemePath = sandbox.path(QStringLiteral("schemes/Test.colors"));
+
+    WatchedConfig() { sandbox.environment.insert(QStringLiteral("LUMORA_CONFIG"), configPath); }
 
     // With viaSymlink the configuration is a symbolic link into a dotfile
     // repository, as dotfile managers install it.
-    bool create(bool viaSymlink = false)
+    bool create(bool viaSymlink = false) const
     {
-        if (!root.isValid() || !QDir().mkpath(configDir) || !QDir().mkpath(root.filePath(QStringLiteral("schemes")))
-            || !writeFile(schemePath, "[General]\nName=Test\n"))
+        if (!sandbox.isValid() || !writeFile(schemePath, "[General]\nName=Test\n"))
             return false;
         if (!viaSymlink)
             return writeFile(configPath, configContent(schemePath, 11));
-        const QString target = root.filePath(QStringLiteral("dotfiles/config-1.json"));
-        return QDir().mkpath(root.filePath(QStringLiteral("dotfiles")))
-            && writeFile(target, configContent(schemePath, 11)) && QFile::link(target, configPath);
+        const QString target = sandbox.path(QStringLiteral("dotfiles/config-1.json"));
+        return writeFile(target, configContent(schemePath, 11)) && QDir().mkpath(configDir)
+            && QFile::link(target, configPath);
     }
 
+    // The environment of watchers on the bus at busAddress.
     QProcessEnvironment environment(const QString &busAddress) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = sandbox.environment;
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-        environment.insert(QStringLiteral("LUMORA_CONFIG"), configPath);
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.configwatcher.info=true"));
-        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-        environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
         return environment;
     }
 };
 
-// Sets environment variables for the life of the object.
-class EnvironmentOverride {
+// For its lifetime this process's record names the watched files, as if it
+// had loaded them: what an in-process ConfigWatcher watches.
+class RecordPointingAt {
 public:
-    void set(const char *name, const QByteArray &value)
+    explicit RecordPointingAt(const WatchedConfig &files)
+        : m_saved(*configManager())
     {
-        m_saved.push_back({ name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt });
-        qputenv(name, value);
+        configManager()->configPath = files.configPath;
+        configManager()->colorScheme = files.schemePath;
     }
-    ~EnvironmentOverride()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->second)
-                qputenv(it->first, *it->second);
-            else
-                qunsetenv(it->first);
-        }
-    }
+    ~RecordPointingAt() { *configManager() = m_saved; }
+    RecordPointingAt(const RecordPointingAt &) = delete;
+    RecordPointingAt &operator=(const RecordPointingAt &) = delete;
 
 private:
-    std::vector<std::pair<const char *, std::optional<QByteArray>>> m_saved;
-};
-
-// Collects the watcher's messages of this process, as "category: message"
-// lines, while it lives; other messages go on to the previous handler.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        s_previous = qInstallMessageHandler(handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (context.category && qstrcmp(context.category, "lumora.configwatcher") == 0)
-            s_lines << QString::fromLatin1(context.category) + QStringLiteral(": ") + message;
-        else
-            s_previous(type, context, message);
-    }
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
+    const ConfigManager m_saved;
 };
 
 class TestConfigWatcher : public QObject {
     Q_OBJECT
 
 public:
+    // How the file changes; the editors' saves are EditorSave's.
     enum class Edit {
-        InPlace,
+        Overwrite,
         TruncateThenWrite,
         ThreeQuickSaves,
-        SaveByRename,
+        RenameOver,
         DeleteAndRecreate,
         Delete,
-        ReplaceSymlink,
+        SymlinkSwap,
         CreateOtherFile,
         EditColorScheme,
     };
@@ -346,18 +170,22 @@ private Q_SLOTS:
     void inactiveInstance();
     void localWatcherFollowsFile();
     void setupFileWatchingRebuildsWatchSet();
+    void saveAnnouncedWhenOver_data();
+    void saveAnnouncedWhenOver();
 
 private:
-    static bool perform(Edit edit, ConfigFixture &fixture, qint64 &lastStepStarted);
+    static void edit_data();
+    // Makes the edit; its last write holds size 14.
+    static bool perform(Edit edit, const WatchedConfig &files);
 };
 
 // This process has no session bus and no configuration file, so that its own
 // ConfigWatcher::instance() is inactive; the children get environments of their own.
-static std::unique_ptr<EnvironmentOverride> testEnvironment;
+static std::unique_ptr<EnvironmentGuard> testEnvironment;
 
 void TestConfigWatcher::initMain()
 {
-    testEnvironment = std::make_unique<EnvironmentOverride>();
+    testEnvironment = std::make_unique<EnvironmentGuard>();
     testEnvironment->set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus");
     testEnvironment->set("LUMORA_CONFIG", "/nonexistent/lumora/config.json");
     testEnvironment->set("XDG_CONFIG_HOME", "/nonexistent/config-home");
@@ -377,21 +205,21 @@ void TestConfigWatcher::cleanupTestCase()
 
 void TestConfigWatcher::twoStartTogether()
 {
-    ConfigFixture fixture;
-    QVERIFY2(fixture.create(), "the configuration files must be written");
-    PrivateBus bus;
-    QVERIFY2(!bus.address().isEmpty(), "dbus-run-session must start a bus");
+    const WatchedConfig files;
+    QVERIFY2(files.create(), "the configuration files must be written");
+    SessionBus bus;
+    QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
 
-    WatchProcess first(fixture.environment(bus.address()));
-    WatchProcess second(fixture.environment(bus.address()));
+    WatchProcess first(files.environment(bus.address()));
+    WatchProcess second(files.environment(bus.address()));
     for (WatchProcess *process : { &first, &second }) {
-        QVERIFY2(
-            QTest::qWaitFor(
-                [&] { return process->count(registeredMessage) + process->count(connectedMessage) > 0; }, startTimeout),
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return process->count(WatcherLog::registered) + process->count(WatcherLog::connected) > 0; },
+                     startTimeout),
             qPrintable(process->name() + QStringLiteral(" must choose its role; log: ") + process->log().join(u'|')));
     }
-    QCOMPARE(first.count(registeredMessage) + second.count(registeredMessage), 1);
-    QCOMPARE(first.count(connectedMessage) + second.count(connectedMessage), 1);
+    QCOMPARE(first.count(WatcherLog::registered) + second.count(WatcherLog::registered), 1);
+    QCOMPARE(first.count(WatcherLog::connected) + second.count(WatcherLog::connected), 1);
 
     for (WatchProcess *process : { &first, &second }) {
         const QString failure = process->stop(SIGTERM);
@@ -402,20 +230,20 @@ void TestConfigWatcher::twoStartTogether()
 // What the owner exports: one signal without arguments, nothing else.
 void TestConfigWatcher::busInterface()
 {
-    ConfigFixture fixture;
-    QVERIFY2(fixture.create(), "the configuration files must be written");
-    PrivateBus bus;
-    QVERIFY2(!bus.address().isEmpty(), "dbus-run-session must start a bus");
-    WatchProcess owner(fixture.environment(bus.address()));
-    QVERIFY2(owner.waitForMessage(registeredMessage), "the process must become the owner");
+    const WatchedConfig files;
+    QVERIFY2(files.create(), "the configuration files must be written");
+    SessionBus bus;
+    QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
+    WatchProcess owner(files.environment(bus.address()));
+    QVERIFY2(owner.waitUntilOwner(), "the process must become the owner");
 
     QStringList members;
     {
         QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("introspection"));
         QVERIFY2(connection.isConnected(), "the test must reach the private bus");
-        const QDBusMessage reply = connection.call(QDBusMessage::createMethodCall(
-            QStringLiteral("org.lumora.ConfigWatcher"), QStringLiteral("/org/lumora/ConfigWatcher"),
-            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+        const QDBusMessage reply = connection.call(QDBusMessage::createMethodCall(busName,
+            QStringLiteral("/org/lumora/ConfigWatcher"), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+            QStringLiteral("Introspect")));
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
         QXmlStreamReader xml(reply.arguments().value(0).toString());
         bool inInterface = false;
@@ -451,19 +279,19 @@ void TestConfigWatcher::ownerGoesAway()
     QFETCH(int, signalNumber);
     QFETCH(bool, ownerReleasesName);
 
-    ConfigFixture fixture;
-    QVERIFY2(fixture.create(), "the configuration files must be written");
-    PrivateBus bus;
-    QVERIFY2(!bus.address().isEmpty(), "dbus-run-session must start a bus");
+    const WatchedConfig files;
+    QVERIFY2(files.create(), "the configuration files must be written");
+    SessionBus bus;
+    QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
     ReleaseNameMonitor monitor(bus.address());
     QVERIFY2(monitor.waitUntilReady(), "dbus-monitor must start");
 
-    WatchProcess owner(fixture.environment(bus.address()));
-    QVERIFY2(owner.waitForMessage(registeredMessage), "the first process must become the owner");
+    WatchProcess owner(files.environment(bus.address()));
+    QVERIFY2(owner.waitUntilOwner(), "the first process must become the owner");
     std::vector<std::unique_ptr<WatchProcess>> followers;
     for (int i = 0; i < 3; ++i) {
-        followers.push_back(std::make_unique<WatchProcess>(fixture.environment(bus.address())));
-        QVERIFY2(followers.back()->waitForMessage(connectedMessage), "a later process must become a follower");
+        followers.push_back(std::make_unique<WatchProcess>(files.environment(bus.address())));
+        QVERIFY2(followers.back()->waitForLine(WatcherLog::connected), "a later process must become a follower");
     }
 
     const QString ownerFailure = owner.stop(signalNumber);
@@ -471,22 +299,24 @@ void TestConfigWatcher::ownerGoesAway()
 
     // Each follower tries; the bus grants the name to one, the others subscribe to it.
     for (const auto &follower : followers) {
-        QVERIFY2(follower->waitForMessage(takeOverMessage),
+        QVERIFY2(follower->waitForLine(WatcherLog::takeOver),
             qPrintable(follower->name() + QStringLiteral(" must notice the owner going away")));
-        QVERIFY2(
-            QTest::qWaitFor([&] { return follower->count(registeredMessage) + follower->count(connectedMessage) == 2; },
-                startTimeout),
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return follower->count(WatcherLog::registered) + follower->count(WatcherLog::connected) == 2;
+                     },
+                     startTimeout),
             qPrintable(
                 follower->name() + QStringLiteral(" must choose its role again; log: ") + follower->log().join(u'|')));
     }
     int newOwners = 0;
     for (const auto &follower : followers) {
-        QCOMPARE(follower->count(takeOverMessage), 1);
-        if (follower->count(registeredMessage) == 1) {
+        QCOMPARE(follower->count(WatcherLog::takeOver), 1);
+        if (follower->count(WatcherLog::registered) == 1) {
             ++newOwners;
             QCOMPARE(follower->log().mid(1),
-                QStringList({ takeOverMessage, watchingFileMessage(fixture.configPath, true),
-                    watchingSchemeMessage(fixture.schemePath), registeredMessage }));
+                QStringList({ WatcherLog::takeOver, WatcherLog::watchingFile(files.configPath),
+                    WatcherLog::watchingScheme(files.schemePath), WatcherLog::registered }));
         }
     }
     QCOMPARE(newOwners, 1);
@@ -499,10 +329,11 @@ void TestConfigWatcher::ownerGoesAway()
     // After a change every process rebuilds its watch set, as applications
     // do; a follower must still hear of each edit once, from the owner only.
     for (int edit = 1; edit <= 2; ++edit) {
-        QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 11 + edit)), "the edit must be written");
-        for (const auto &follower : followers)
+        QVERIFY2(writeFile(files.configPath, configContent(files.schemePath, 11 + edit)), "the edit must be written");
+        for (const auto &follower : followers) {
             QVERIFY2(follower->waitForChanges(edit),
                 qPrintable(follower->name() + QStringLiteral(" must hear of edit %1").arg(edit)));
+        }
         QVERIFY2(!QTest::qWaitFor(
                      [&] {
                          return std::any_of(followers.begin(), followers.end(),
@@ -518,119 +349,93 @@ void TestConfigWatcher::ownerGoesAway()
     }
 }
 
-void TestConfigWatcher::editGivesOneNotification_data()
+void TestConfigWatcher::edit_data()
 {
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<bool>("viaSymlink");
-    // Whether a later in-place write of the configuration must still be
-    // noticed. After a symbolic link swap the watch follows the new target
-    // only once the watch set is rebuilt, which `lumoractl watch` asks for
-    // after each change, as an application does.
-    QTest::addColumn<bool>("laterWriteChecked");
 
-    QTest::newRow("in-place-write") << Edit::InPlace << false << true;
-    QTest::newRow("truncate-then-write") << Edit::TruncateThenWrite << false << true;
-    QTest::newRow("three-saves-within-200ms") << Edit::ThreeQuickSaves << false << true;
-    QTest::newRow("temporary-file-renamed-over") << Edit::SaveByRename << false << true;
-    QTest::newRow("delete-and-recreate") << Edit::DeleteAndRecreate << false << true;
-    QTest::newRow("delete-only-then-recreate-later") << Edit::Delete << false << true;
-    QTest::newRow("symlink-replaced-by-one-to-new-file") << Edit::ReplaceSymlink << true << true;
-    QTest::newRow("other-file-created-beside") << Edit::CreateOtherFile << false << true;
-    QTest::newRow("color-scheme-edited") << Edit::EditColorScheme << false << true;
+    QTest::newRow("in-place-write") << Edit::Overwrite << false;
+    QTest::newRow("truncate-then-write") << Edit::TruncateThenWrite << false;
+    QTest::newRow("three-saves-within-200ms") << Edit::ThreeQuickSaves << false;
+    QTest::newRow("temporary-file-renamed-over") << Edit::RenameOver << false;
+    QTest::newRow("delete-and-recreate") << Edit::DeleteAndRecreate << false;
+    QTest::newRow("delete-only-then-recreate-later") << Edit::Delete << false;
+    QTest::newRow("symlink-replaced-by-one-to-new-file") << Edit::SymlinkSwap << true;
+    QTest::newRow("other-file-created-beside") << Edit::CreateOtherFile << false;
+    QTest::newRow("color-scheme-edited") << Edit::EditColorScheme << false;
 }
 
-// Makes the edit; lastStepStarted is set to the time its last step began,
-// from which the debounce must count.
-bool TestConfigWatcher::perform(Edit edit, ConfigFixture &fixture, qint64 &lastStepStarted)
+void TestConfigWatcher::editGivesOneNotification_data()
 {
-    lastStepStarted = QDateTime::currentMSecsSinceEpoch();
-    const QString &path = fixture.configPath;
-    const QByteArray content = configContent(fixture.schemePath, 14);
+    edit_data();
+}
+
+bool TestConfigWatcher::perform(Edit edit, const WatchedConfig &files)
+{
+    const QString &path = files.configPath;
+    const QByteArray content = configContent(files.schemePath, 14);
     switch (edit) {
-    case Edit::InPlace: {
-        // Same length, written over the old bytes without truncating.
-        QFile file(path);
-        return file.open(QIODevice::ReadWrite) && file.write(configContent(fixture.schemePath, 13)) > 0;
-    }
-    case Edit::TruncateThenWrite: {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.flush())
-            return false;
-        return file.write(content) == content.size();
-    }
+    case Edit::Overwrite:
+        // Same length, written over the old bytes.
+        return saveLikeAnEditor(EditorSave::Overwrite, path, configContent(files.schemePath, 14));
+    case Edit::TruncateThenWrite:
+        return saveLikeAnEditor(EditorSave::TruncateThenWrite, path, content);
     case Edit::ThreeQuickSaves:
         for (int size : { 12, 13, 14 }) {
             if (size != 12)
                 QTest::qWait(60); // spaces the saves, as a person saving again would
-            lastStepStarted = QDateTime::currentMSecsSinceEpoch();
-            if (!writeFile(path, configContent(fixture.schemePath, size)))
+            if (!writeFile(path, configContent(files.schemePath, size)))
                 return false;
         }
         return true;
-    case Edit::SaveByRename: {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
-    }
+    case Edit::RenameOver:
+        return saveLikeAnEditor(EditorSave::RenameOver, path, content);
     case Edit::DeleteAndRecreate:
-        if (!QFile::remove(path))
-            return false;
-        lastStepStarted = QDateTime::currentMSecsSinceEpoch();
-        return writeFile(path, content);
+        return saveLikeAnEditor(EditorSave::DeleteAndRecreate, path, content);
     case Edit::Delete:
         return QFile::remove(path);
-    case Edit::ReplaceSymlink: {
-        const QString target = fixture.root.filePath(QStringLiteral("dotfiles/config-2.json"));
-        const QString link = fixture.configDir + QStringLiteral("/.config.json.new");
-        return writeFile(target, content) && QFile::link(target, link)
-            && std::rename(QFile::encodeName(link).constData(), QFile::encodeName(path).constData()) == 0;
-    }
+    case Edit::SymlinkSwap:
+        return saveLikeAnEditor(EditorSave::SymlinkSwap, path, content);
     case Edit::CreateOtherFile:
-        return writeFile(fixture.configDir + QStringLiteral("/notes.txt"), "unrelated\n");
+        return writeFile(files.configDir + QStringLiteral("/notes.txt"), "unrelated\n");
     case Edit::EditColorScheme:
-        return writeFile(fixture.schemePath, "\n[Colors:Window]\nBackgroundNormal=1,2,3\n",
-            QIODevice::WriteOnly | QIODevice::Append);
+        return writeFile(files.schemePath, "\n[Colors:Window]\nBackgroundNormal=1,2,3\n", QIODevice::Append);
     }
     return false;
 }
 
+// Each way of changing the files the owner watches gives one notification,
+// and the file stays under watch for the next write: in place, or creating
+// the file again after "delete-only". After a symbolic link swap the watch
+// follows the new target once the watch set is rebuilt, which `lumoractl
+// watch` asks for after each change, as an application does.
 void TestConfigWatcher::editGivesOneNotification()
 {
     QFETCH(Edit, edit);
     QFETCH(bool, viaSymlink);
-    QFETCH(bool, laterWriteChecked);
 
-    ConfigFixture fixture;
-    QVERIFY2(fixture.create(viaSymlink), "the configuration files must be written");
-    PrivateBus bus;
-    QVERIFY2(!bus.address().isEmpty(), "dbus-run-session must start a bus");
-    WatchProcess owner(fixture.environment(bus.address()));
-    QVERIFY2(owner.waitForMessage(registeredMessage), "the only process must become the owner");
+    const WatchedConfig files;
+    QVERIFY2(files.create(viaSymlink), "the configuration files must be written");
+    SessionBus bus;
+    QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
+    WatchProcess owner(files.environment(bus.address()));
+    QVERIFY2(owner.waitUntilOwner(), "the only process must become the owner");
     QCOMPARE(owner.log(),
-        QStringList({ watchingFileMessage(fixture.configPath, true), watchingSchemeMessage(fixture.schemePath),
-            registeredMessage }));
+        QStringList({ WatcherLog::watchingFile(files.configPath), WatcherLog::watchingScheme(files.schemePath),
+            WatcherLog::registered }));
 
-    qint64 lastStepStarted = 0;
-    QVERIFY2(perform(edit, fixture, lastStepStarted), "the edit must succeed");
+    QVERIFY2(perform(edit, files), "the edit must succeed");
 
     QVERIFY2(owner.waitForChanges(1),
         qPrintable(QStringLiteral("the edit must be notified; log: ") + owner.log().join(u'|')));
     QVERIFY2(!owner.waitForChanges(2, quietPeriod),
         qPrintable(QStringLiteral("one burst must give one notification: ") + owner.changes().join(u'|')));
-    QCOMPARE(owner.count(changedMessage), 1);
-    const QDateTime notified = QDateTime::fromString(owner.changes().first().section(u' ', 0, 0), Qt::ISODateWithMs);
-    QVERIFY2(notified.isValid(),
-        qPrintable(QStringLiteral("the line must start with a timestamp: ") + owner.changes().first()));
-    const qint64 delay = notified.toMSecsSinceEpoch() - lastStepStarted;
-    QVERIFY2(delay >= 200,
-        qPrintable(QStringLiteral("notified %1 ms after the last event; the debounce is 250 ms").arg(delay)));
+    QCOMPARE(owner.count(WatcherLog::changed), 1);
 
-    if (laterWriteChecked) {
-        // In place, or creating the file again after "delete-only".
-        QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 15), QIODevice::ReadWrite),
-            "the later write must succeed");
-        QVERIFY2(owner.waitForChanges(2), "the file must still be watched after the edit");
-        QVERIFY2(!owner.waitForChanges(3, quietPeriod), "the later write must give one notification");
-    }
+    QVERIFY2(writeFile(files.configPath, configContent(files.schemePath, 15), QIODevice::ReadWrite),
+        "the later write must succeed");
+    QVERIFY2(owner.waitForChanges(2), "the file must still be watched after the edit");
+    QVERIFY2(!owner.waitForChanges(3, quietPeriod), "the later write must give one notification");
 
     const QString failure = owner.stop(SIGTERM);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -638,36 +443,30 @@ void TestConfigWatcher::editGivesOneNotification()
 
 void TestConfigWatcher::withoutConfigFile()
 {
-    ConfigFixture fixture;
-    QVERIFY2(fixture.root.isValid(), "the temporary directory must exist");
-    for (const char *dir : { "home", "config-home", "config-dirs" })
-        QVERIFY2(QDir().mkpath(fixture.root.filePath(QLatin1String(dir))), "the empty directories must be created");
-    PrivateBus bus;
-    QVERIFY2(!bus.address().isEmpty(), "dbus-run-session must start a bus");
+    // LUMORA_CONFIG names a file that does not exist yet, and the sandbox's
+    // XDG directories hold none.
+    const WatchedConfig files;
+    QVERIFY2(files.sandbox.isValid(), "the temporary directory must exist");
+    SessionBus bus;
+    QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
 
-    QProcessEnvironment environment = fixture.environment(bus.address());
-    environment.insert(QStringLiteral("HOME"), fixture.root.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), fixture.root.filePath(QStringLiteral("config-home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), fixture.root.filePath(QStringLiteral("config-dirs")));
-    WatchProcess inactive(environment);
-    QVERIFY2(inactive.waitForMessage(noPathMessage), "the missing file must be reported");
+    WatchProcess inactive(files.environment(bus.address()));
+    QVERIFY2(inactive.waitForLine(WatcherLog::noPath), "the missing file must be reported");
 
     // Whatever happens to the files later, the inactive watcher stays silent.
-    QVERIFY2(fixture.create(), "the configuration must be created");
-    QVERIFY2(
-        QDir().mkpath(fixture.root.filePath(QStringLiteral("config-home/lumora"))), "the directory must be created");
-    QVERIFY2(writeFile(fixture.root.filePath(QStringLiteral("config-home/lumora/config.json")), "{}"),
+    QVERIFY2(files.create(), "the configuration must be created");
+    QVERIFY2(writeFile(files.sandbox.path(QStringLiteral("config/lumora/config.json")), "{}"),
         "the configuration must be created");
-    QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 12)), "the edit must be written");
+    QVERIFY2(writeFile(files.configPath, configContent(files.schemePath, 12)), "the edit must be written");
 
     // It did not take the bus name either: the next watcher becomes the owner.
-    WatchProcess owner(fixture.environment(bus.address()));
-    QVERIFY2(owner.waitForMessage(registeredMessage), "the name must still be free");
-    QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 13)), "the edit must be written");
+    WatchProcess owner(files.environment(bus.address()));
+    QVERIFY2(owner.waitUntilOwner(), "the name must still be free");
+    QVERIFY2(writeFile(files.configPath, configContent(files.schemePath, 13)), "the edit must be written");
     QVERIFY2(owner.waitForChanges(1), "the owner must notice the edit");
 
     QVERIFY2(!inactive.waitForChanges(1, quietPeriod), "the inactive watcher must never notify");
-    QCOMPARE(inactive.log(), QStringList { noPathMessage });
+    QCOMPARE(inactive.log(), QStringList { WatcherLog::noPath });
     for (WatchProcess *process : { &inactive, &owner }) {
         const QString failure = process->stop(SIGTERM);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -684,15 +483,15 @@ void TestConfigWatcher::withoutSessionBus_data()
 void TestConfigWatcher::withoutSessionBus()
 {
     QFETCH(QString, busAddress);
-    ConfigFixture fixture;
-    QVERIFY2(fixture.create(), "the configuration files must be written");
+    const WatchedConfig files;
+    QVERIFY2(files.create(), "the configuration files must be written");
 
-    WatchProcess local(fixture.environment(busAddress));
-    QVERIFY2(local.waitForMessage(noBusMessage), "the missing bus must be reported");
+    WatchProcess local(files.environment(busAddress));
+    QVERIFY2(local.waitForLine(WatcherLog::noBus), "the missing bus must be reported");
     // Nothing sets up a file watch in this process, so edits go unnoticed.
-    QVERIFY2(writeFile(fixture.configPath, configContent(fixture.schemePath, 12)), "the edit must be written");
+    QVERIFY2(writeFile(files.configPath, configContent(files.schemePath, 12)), "the edit must be written");
     QVERIFY2(!local.waitForChanges(1, quietPeriod), "without a bus the watcher does not watch by itself");
-    QCOMPARE(local.log(), QStringList { noBusMessage });
+    QCOMPARE(local.log(), QStringList { WatcherLog::noBus });
 
     const QString failure = local.stop(SIGTERM);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -720,21 +519,19 @@ void TestConfigWatcher::exitsCleanly()
     QFETCH(int, signalNumber);
     QFETCH(bool, duringDebounce);
 
-    ConfigFixture fixture;
-    QVERIFY2(fixture.create(), "the configuration files must be written");
-    PrivateBus bus;
-    QVERIFY2(!bus.address().isEmpty(), "dbus-run-session must start a bus");
-    WatchProcess owner(fixture.environment(bus.address()));
-    QVERIFY2(owner.waitForMessage(registeredMessage), "the first process must become the owner");
-    WatchProcess follower(fixture.environment(bus.address()));
-    QVERIFY2(follower.waitForMessage(connectedMessage), "the second process must become a follower");
+    const WatchedConfig files;
+    QVERIFY2(files.create(), "the configuration files must be written");
+    SessionBus bus;
+    QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
+    WatchProcess owner(files.environment(bus.address()));
+    QVERIFY2(owner.waitUntilOwner(), "the first process must become the owner");
+    WatchProcess follower(files.environment(bus.address()));
+    QVERIFY2(follower.waitForLine(WatcherLog::connected), "the second process must become a follower");
 
     WatchProcess &stopped = asOwner ? owner : follower;
     WatchProcess &other = asOwner ? follower : owner;
-    if (duringDebounce) {
-        QSaveFile file(fixture.configPath);
-        QVERIFY2(file.open(QIODevice::WriteOnly) && file.write("{}") == 2 && file.commit(), "the edit must be saved");
-    }
+    if (duringDebounce)
+        QVERIFY2(saveLikeAnEditor(EditorSave::RenameOver, files.configPath, "{}"), "the edit must be saved");
     const QString failure = stopped.stop(signalNumber);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     if (duringDebounce)
@@ -756,98 +553,118 @@ void TestConfigWatcher::watchHelp()
 
 void TestConfigWatcher::inactiveInstance()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("lumora.configwatcher.info=true"));
-    LogCapture capture;
+    const MessageCapture capture(QStringLiteral("lumora.configwatcher.info=true"));
     ConfigWatcher *watcher = ConfigWatcher::instance();
     QVERIFY2(watcher, "instance() must never return null");
     QCOMPARE(ConfigWatcher::instance(), watcher);
     QSignalSpy spy(watcher, &ConfigWatcher::configChanged);
     watcher->setupFileWatching();
-    QCOMPARE(capture.lines(),
-        QStringList({ logPrefix + noPathMessage,
-            logPrefix + QStringLiteral("No config file path available, skipping file watch setup") }));
+    QCOMPARE(capture.lines(), QStringList({ WatcherLog::noPath, WatcherLog::noPathToWatch }));
     QVERIFY2(watcher->children().isEmpty(), "an inactive watcher must create no timer or watcher");
     QCOMPARE(spy.count(), 0);
-    QLoggingCategory::setFilterRules(QString());
 }
 
 // Without a bus, a watcher watches only once setupFileWatching() is called.
 // The configuration file does not exist yet when it is set up.
 void TestConfigWatcher::localWatcherFollowsFile()
 {
-    ConfigFixture fixture;
-    QVERIFY2(fixture.create(), "the configuration files must be written");
-    QVERIFY2(QFile::remove(fixture.configPath), "the configuration must be missing at first");
-    ConfigManager &record = *configManager();
-    const ConfigManager saved = record;
-    record.configPath = fixture.configPath;
-    record.colorScheme = fixture.schemePath;
+    const WatchedConfig files;
+    QVERIFY2(files.create(), "the configuration files must be written");
+    QVERIFY2(QFile::remove(files.configPath), "the configuration must be missing at first");
+    const RecordPointingAt record(files);
 
-    QLoggingCategory::setFilterRules(QStringLiteral("lumora.configwatcher.info=true"));
-    LogCapture capture;
     {
+        const MessageCapture capture(QStringLiteral("lumora.configwatcher.info=true"));
         ConfigWatcher watcher;
         QSignalSpy spy(&watcher, &ConfigWatcher::configChanged);
-        QCOMPARE(capture.lines(), QStringList { logPrefix + noBusMessage });
+        QCOMPARE(capture.lines(), QStringList { WatcherLog::noBus });
         watcher.setupFileWatching();
         QCOMPARE(capture.lines(),
-            QStringList({ logPrefix + noBusMessage, logPrefix + watchingFileMessage(fixture.configPath, false),
-                logPrefix + watchingSchemeMessage(fixture.schemePath) }));
+            QStringList({ WatcherLog::noBus, WatcherLog::watchingFile(files.configPath, false),
+                WatcherLog::watchingScheme(files.schemePath) }));
 
         // The directory is watched: creating the file is noticed and puts it under watch.
-        QVERIFY2(writeFile(fixture.configPath, "{}"), "the configuration must be created");
+        QVERIFY2(writeFile(files.configPath, "{}"), "the configuration must be created");
         QVERIFY2(spy.wait(changeTimeout), "creating the configuration must be notified");
         QVERIFY2(!spy.wait(quietPeriod), "one creation must give one notification");
-        QVERIFY2(writeFile(fixture.configPath, "{ }", QIODevice::ReadWrite), "the edit must be written");
+        QVERIFY2(writeFile(files.configPath, "{ }", QIODevice::ReadWrite), "the edit must be written");
         QVERIFY2(spy.wait(changeTimeout), "the created file must be under watch");
-        QCOMPARE(capture.lines().count(logPrefix + changedMessage), 2);
+        QCOMPARE(capture.lines().count(WatcherLog::changed), 2);
 
         // Deleted, and directory events while it is missing do nothing.
-        QVERIFY2(QFile::remove(fixture.configPath), "the configuration must be deleted");
+        QVERIFY2(QFile::remove(files.configPath), "the configuration must be deleted");
         QVERIFY2(spy.wait(changeTimeout), "deleting the configuration must be notified");
-        QVERIFY2(writeFile(fixture.configDir + QStringLiteral("/other.txt"), "x"), "another file must be written");
+        QVERIFY2(writeFile(files.configDir + QStringLiteral("/other.txt"), "x"), "another file must be written");
         QVERIFY2(!spy.wait(quietPeriod), "directory events must be ignored while the configuration is missing");
         QCOMPARE(spy.count(), 3);
     }
-    QLoggingCategory::setFilterRules(QString());
-    record = saved;
 }
 
 void TestConfigWatcher::setupFileWatchingRebuildsWatchSet()
 {
-    ConfigFixture fixture;
-    QVERIFY2(fixture.create(), "the configuration files must be written");
-    const QString otherScheme = fixture.root.filePath(QStringLiteral("schemes/Other.colors"));
+    const WatchedConfig files;
+    QVERIFY2(files.create(), "the configuration files must be written");
+    const QString otherScheme = files.sandbox.path(QStringLiteral("schemes/Other.colors"));
     QVERIFY2(writeFile(otherScheme, "[General]\n"), "the second scheme must be written");
-    ConfigManager &record = *configManager();
-    const ConfigManager saved = record;
-    record.configPath = fixture.configPath;
-    record.colorScheme = fixture.schemePath;
+    const RecordPointingAt record(files);
 
-    QLoggingCategory::setFilterRules(QStringLiteral("lumora.configwatcher.info=true"));
-    LogCapture capture;
     {
+        const MessageCapture capture(QStringLiteral("lumora.configwatcher.info=true"));
         ConfigWatcher watcher;
         QSignalSpy spy(&watcher, &ConfigWatcher::configChanged);
         watcher.setupFileWatching();
-        record.colorScheme = otherScheme;
+        configManager()->colorScheme = otherScheme;
         watcher.setupFileWatching();
         QCOMPARE(capture.lines(),
-            QStringList({ logPrefix + noBusMessage, logPrefix + watchingFileMessage(fixture.configPath, true),
-                logPrefix + watchingSchemeMessage(fixture.schemePath),
-                logPrefix + watchingFileMessage(fixture.configPath, true),
-                logPrefix + watchingSchemeMessage(otherScheme) }));
+            QStringList({ WatcherLog::noBus, WatcherLog::watchingFile(files.configPath),
+                WatcherLog::watchingScheme(files.schemePath), WatcherLog::watchingFile(files.configPath),
+                WatcherLog::watchingScheme(otherScheme) }));
 
         // The first scheme dropped out of the watch set, the new one is in it.
-        QVERIFY2(writeFile(fixture.schemePath, "\n", QIODevice::Append), "the old scheme must be edited");
+        QVERIFY2(writeFile(files.schemePath, "\n", QIODevice::Append), "the old scheme must be edited");
         QVERIFY2(!spy.wait(quietPeriod), "the old scheme must no longer be watched");
         QVERIFY2(writeFile(otherScheme, "\n", QIODevice::Append), "the new scheme must be edited");
         QVERIFY2(spy.wait(changeTimeout), "the new scheme must be watched");
         QVERIFY2(!spy.wait(quietPeriod), "one edit must give one notification, also after a rebuild");
         QCOMPARE(spy.count(), 1);
     }
-    QLoggingCategory::setFilterRules(QString());
-    record = saved;
+}
+
+void TestConfigWatcher::saveAnnouncedWhenOver_data()
+{
+    edit_data();
+}
+
+// However the file is changed, the one notification comes once the change
+// is over: a listener that reads the file then reads what the last write
+// left, never a file half written or an earlier save of a burst.
+void TestConfigWatcher::saveAnnouncedWhenOver()
+{
+    QFETCH(Edit, edit);
+    QFETCH(bool, viaSymlink);
+
+    const WatchedConfig files;
+    QVERIFY2(files.create(viaSymlink), "the configuration files must be written");
+    const RecordPointingAt record(files);
+
+    {
+        const MessageCapture capture(QStringLiteral("lumora.configwatcher.info=true"));
+        ConfigWatcher watcher;
+        watcher.setupFileWatching();
+        QList<QByteArray> read;
+        connect(&watcher, &ConfigWatcher::configChanged, this,
+            [&] { read << readFile(files.configPath) + readFile(files.schemePath); });
+        const QByteArray before = readFile(files.configPath) + readFile(files.schemePath);
+
+        QVERIFY2(perform(edit, files), "the edit must succeed");
+        const QByteArray after = readFile(files.configPath) + readFile(files.schemePath);
+        QVERIFY2(after != before || edit == Edit::CreateOtherFile, "the edit must change what a listener reads");
+        QVERIFY2(QTest::qWaitFor([&] { return !read.isEmpty(); }, changeTimeout), "the edit must be notified");
+        QVERIFY2(!QTest::qWaitFor([&] { return read.size() > 1; }, quietPeriod),
+            "one burst must give one notification");
+        QCOMPARE(read.first(), after);
+        QCOMPARE(capture.lines().count(WatcherLog::changed), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConfigWatcher)

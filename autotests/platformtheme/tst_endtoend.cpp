@@ -11,27 +11,24 @@
 // stderr. The test functions run in order, on the same running session.
 
 #include "configmanager.h"
-#include "support/childapp.h"
 #include "support/colorschemes.h"
 #include "support/configtext.h"
+#include "support/editorsave.h"
 #include "support/environmentguard.h"
 #include "support/files.h"
 #include "support/probeapp.h"
 #include "support/probereport.h"
 #include "support/sandbox.h"
+#include "support/watcherlog.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
-#include <cstdio>
 
 namespace {
 
@@ -43,11 +40,6 @@ constexpr int changeTimeout = 30000;
 constexpr int quietPeriod = 1500;
 
 const QString busName = QStringLiteral("org.lumora.ConfigWatcher");
-const QString prefix = QStringLiteral("lumora.configwatcher: ");
-const QString registered = prefix + QStringLiteral("Registered config watcher on D-Bus");
-const QString connected = prefix + QStringLiteral("Connected to existing config watcher instance");
-const QString takeOver = prefix + QStringLiteral("Config watcher instance unregistered, attempting to take over");
-const QString changed = prefix + QStringLiteral("Config file changed, notifying listeners");
 
 int expectedWeight(int configured)
 {
@@ -83,26 +75,19 @@ private Q_SLOTS:
     void everyApplicationExitsCleanly();
 
 private:
-    struct App {
-        std::unique_ptr<ChildApp> child;
-        qint64 pid = 0;
+    struct App : ProbeApp {
+        using ProbeApp::ProbeApp;
         bool alive = true;
-        bool ready = false;
-        QList<QJsonObject> applied;
         // The stderr lines it must have written by the end.
         QStringList expectedLog;
-        QString name() const { return QStringLiteral("application %1").arg(pid); }
     };
 
     void startApplication();
-    void readReports(App &app);
     bool waitUntilReady(QString *failure);
-    QString owner() const;
-    App *appWithPid(qint64 pid);
+    App *owner() const;
     QList<App *> aliveApps();
     bool save(Save how, const QVariantMap &changes);
-    void writeScheme(const QString &path, const QByteArray &text);
-    QString watchLines() const;
+    QStringList watchLines() const;
     // Waits for one more "applied" report from every running application,
     // then checks that no further one comes and that each shows the settings
     // now in the file. Empty on success, else what went wrong.
@@ -124,33 +109,13 @@ private:
     QVariantMap config;
     QString darkScheme;
     QString lightScheme;
-    int links = 0;
-    QDBusConnection bus { QString() };
 };
 
 void TestEndToEnd::startApplication()
 {
     QProcessEnvironment environment = sandbox->environment;
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.configwatcher.info=true"));
-    environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-    auto app = std::make_unique<App>();
-    app->child
-        = std::make_unique<ChildApp>(probeProgram(), QStringList { QStringLiteral("--report-applied") }, environment);
-    app->pid = app->child->process.processId();
-    apps.push_back(std::move(app));
-}
-
-void TestEndToEnd::readReports(App &app)
-{
-    QProcess &process = app.child->process;
-    while (process.canReadLine()) {
-        const QJsonObject line = QJsonDocument::fromJson(process.readLine()).object();
-        const QString reply = line.value(QStringLiteral("reply")).toString();
-        if (reply == QLatin1String("applied"))
-            app.applied.append(line);
-        else if (reply == QLatin1String("ready"))
-            app.ready = true;
-    }
+    apps.push_back(std::make_unique<App>(QStringList { QStringLiteral("--report-applied") }, environment));
 }
 
 bool TestEndToEnd::waitUntilReady(QString *failure)
@@ -158,17 +123,15 @@ bool TestEndToEnd::waitUntilReady(QString *failure)
     // Ready, and the start-up pass has reached the window.
     const bool ready = QTest::qWaitFor(
         [&] {
-            return std::all_of(apps.begin(), apps.end(), [&](const auto &app) {
-                readReports(*app);
-                return !app->alive || (app->ready && !app->applied.isEmpty());
-            });
+            return std::all_of(
+                apps.begin(), apps.end(), [&](const auto &app) { return !app->alive || app->hasStarted(); });
         },
         startTimeout);
     if (!ready) {
         for (const auto &app : apps) {
-            if (app->alive && (!app->ready || app->applied.isEmpty()))
+            if (app->alive && !app->hasStarted())
                 *failure = app->name() + QStringLiteral(" did not start; stderr: ")
-                    + app->child->errorLinesSoFar().join(QLatin1Char('|'));
+                    + app->child.errorLinesSoFar().join(QLatin1Char('|'));
         }
     }
     return ready;
@@ -184,40 +147,28 @@ QList<TestEndToEnd::App *> TestEndToEnd::aliveApps()
     return alive;
 }
 
-TestEndToEnd::App *TestEndToEnd::appWithPid(qint64 pid)
+// The application that holds the bus name, as the bus reports it.
+TestEndToEnd::App *TestEndToEnd::owner() const
 {
+    const qint64 pid = sandbox->bus()->ownerPid(busName);
     for (const auto &app : apps) {
-        if (app->pid == pid)
+        if (pid != 0 && app->pid() == pid)
             return app.get();
     }
     return nullptr;
 }
 
-// The process that holds the bus name, as the bus reports it.
-QString TestEndToEnd::owner() const
-{
-    const QDBusReply<uint> pid = bus.interface()->servicePid(busName);
-    return pid.isValid() ? QString::number(pid.value()) : QString();
-}
-
-void TestEndToEnd::writeScheme(const QString &path, const QByteArray &text)
-{
-    if (!writeFile(path, text))
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // What the owner writes each time it sets up its file watch.
-QString TestEndToEnd::watchLines() const
+QStringList TestEndToEnd::watchLines() const
 {
-    const QString scheme = config.value(QStringLiteral("theme.colorScheme")).toString();
-    return prefix + QStringLiteral("Watching config file: \"%1\" (inotify: true )").arg(sandbox->configPath())
-        + QLatin1Char('\n') + prefix + QStringLiteral("Watching color scheme file: \"%1\"").arg(scheme);
+    return { WatcherLog::watchingFile(sandbox->configPath()),
+        WatcherLog::watchingScheme(config.value(QStringLiteral("theme.colorScheme")).toString()) };
 }
 
 void TestEndToEnd::expectOwnerLog(App &owner)
 {
-    owner.expectedLog.append(changed);
-    owner.expectedLog.append(watchLines().split(QLatin1Char('\n')));
+    owner.expectedLog.append(WatcherLog::changed);
+    owner.expectedLog.append(watchLines());
 }
 
 void TestEndToEnd::initTestCase()
@@ -225,17 +176,12 @@ void TestEndToEnd::initTestCase()
     QVERIFY2(QFile::exists(probeProgram()), "lumora-probe must be built before this test");
     sandbox = std::make_unique<Sandbox>(Sandbox::ThemedSession);
     QVERIFY2(sandbox->isValid(), "the temporary directories or the private session bus could not be made");
-    bus = QDBusConnection::connectToBus(sandbox->bus()->address(), QStringLiteral("tst_endtoend"));
-    QVERIFY2(bus.isConnected(), "the test must reach the private session bus");
 
     // Everything the edits create later lives outside the configuration's
     // directory, except the files the edits themselves put there.
-    QVERIFY(QDir().mkpath(sandbox->path(QStringLiteral("schemes"))));
     QVERIFY(QDir().mkpath(sandbox->path(QStringLiteral("dotfiles"))));
-    darkScheme = sandbox->path(QStringLiteral("schemes/Dark.colors"));
-    lightScheme = sandbox->path(QStringLiteral("schemes/Light.colors"));
-    writeScheme(darkScheme, schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233"));
-    writeScheme(lightScheme, schemeText("239,240,241", "35,38,41", "255,255,255", "61,174,233"));
+    darkScheme = sandbox->write(QStringLiteral("schemes/Dark.colors"), darkSchemeText());
+    lightScheme = sandbox->write(QStringLiteral("schemes/Light.colors"), lightSchemeText());
 
     config = QVariantMap {
         { QStringLiteral("theme.colorScheme"), darkScheme },
@@ -257,29 +203,25 @@ void TestEndToEnd::initTestCase()
 void TestEndToEnd::cleanupTestCase()
 {
     apps.clear();
-    bus = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(QStringLiteral("tst_endtoend"));
     sandbox.reset();
 }
 
 void TestEndToEnd::oneOwnerEveryOtherFollows()
 {
-    const QString ownerPid = owner();
-    App *ownerApp = appWithPid(ownerPid.toLongLong());
-    QVERIFY2(
-        ownerApp, qPrintable(QStringLiteral("the bus name must be held by one of the applications, not ") + ownerPid));
+    App *ownerApp = owner();
+    QVERIFY2(ownerApp, "the bus name must be held by one of the applications");
 
     for (const auto &app : apps) {
-        app->expectedLog = app.get() == ownerApp ? watchLines().split(QLatin1Char('\n')) + QStringList { registered }
-                                                 : QStringList { connected };
-        COMPARE_LOG(*app, app->child->errorLinesSoFar());
+        app->expectedLog = app.get() == ownerApp ? watchLines() + QStringList { WatcherLog::registered }
+                                                 : QStringList { WatcherLog::connected };
+        COMPARE_LOG(*app, app->child.errorLinesSoFar());
     }
 
     // The start-up pass reaches each application once.
     QVERIFY2(!QTest::qWaitFor(
                  [&] {
                      return std::any_of(apps.begin(), apps.end(), [&](const auto &app) {
-                         readReports(*app);
+                         app->read();
                          return app->applied.size() > 1;
                      });
                  },
@@ -295,23 +237,17 @@ bool TestEndToEnd::save(Save how, const QVariantMap &changes)
 {
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
         config.insert(it.key(), it.value());
-    const QByteArray content = QJsonDocument(configObject(config)).toJson();
+    const QByteArray content = configText(config);
     const QString path = sandbox->configPath();
 
     switch (how) {
     case Save::InPlace:
-        return writeFile(path, content);
-    case Save::RenameOver: {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
-    }
-    case Save::SymlinkSwap: {
+        return saveLikeAnEditor(EditorSave::Truncate, path, content);
+    case Save::RenameOver:
+        return saveLikeAnEditor(EditorSave::RenameOver, path, content);
+    case Save::SymlinkSwap:
         // A dotfile manager: the configuration becomes a link to a new file.
-        const QString target = sandbox->path(QStringLiteral("dotfiles/config-%1.json").arg(++links));
-        const QString link = sandbox->path(QStringLiteral(".config.json.new"));
-        return writeFile(target, content) && QFile::link(target, link)
-            && std::rename(QFile::encodeName(link).constData(), QFile::encodeName(path).constData()) == 0;
-    }
+        return saveLikeAnEditor(EditorSave::SymlinkSwap, path, content);
     case Save::ThreeQuickSaves: {
         // The first two saves hold values that never show.
         QVariantMap draft = config;
@@ -319,8 +255,7 @@ bool TestEndToEnd::save(Save how, const QVariantMap &changes)
             if (step > 0)
                 QTest::qWait(60); // spaces the saves, as a person saving again would
             draft.insert(QStringLiteral("misc.cursorFlashTime"), 101 + step);
-            const QByteArray text = QJsonDocument(configObject(step == 2 ? config : draft)).toJson();
-            if (!writeFile(path, text))
+            if (!writeFile(path, configText(step == 2 ? config : draft)))
                 return false;
         }
         return true;
@@ -390,7 +325,7 @@ QString TestEndToEnd::checkEveryAppAppliedOnce(const QList<int> &before)
             bool all = true;
             bool any = false;
             for (qsizetype i = 0; i < alive.size(); ++i) {
-                readReports(*alive[i]);
+                alive[i]->read();
                 all = all && alive[i]->applied.size() >= before[i] + extra;
                 any = any || alive[i]->applied.size() >= before[i] + extra;
             }
@@ -458,41 +393,40 @@ void TestEndToEnd::edits()
     const QString failure = checkEveryAppAppliedOnce(before);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    App *ownerApp = appWithPid(owner().toLongLong());
+    App *ownerApp = owner();
     QVERIFY2(ownerApp, "an application must still hold the bus name");
     expectOwnerLog(*ownerApp);
     for (App *app : aliveApps())
-        COMPARE_LOG(*app, app->child->errorLinesSoFar());
+        COMPARE_LOG(*app, app->child.errorLinesSoFar());
 }
 
 void TestEndToEnd::ownerKilledOneTakesOver()
 {
-    App *killed = appWithPid(owner().toLongLong());
+    App *killed = owner();
     QVERIFY2(killed, "an application must hold the bus name");
-    COMPARE_LOG(*killed, killed->child->errorLinesSoFar());
-    ::kill(pid_t(killed->pid), SIGKILL);
-    QVERIFY2(killed->child->process.waitForFinished(startTimeout), "the owner must die of SIGKILL");
+    COMPARE_LOG(*killed, killed->child.errorLinesSoFar());
+    ::kill(pid_t(killed->pid()), SIGKILL);
+    QVERIFY2(killed->child.process.waitForFinished(startTimeout), "the owner must die of SIGKILL");
     killed->alive = false;
 
     // Every survivor tries; the bus gives the name to one, the others follow it.
     const QList<App *> survivors = aliveApps();
     const auto roleChosen = [](App *app) {
-        const QStringList log = app->child->errorLinesSoFar();
-        return log.count(takeOver) == 1 && log.count(registered) + log.count(connected) == 2;
+        const QStringList log = app->child.errorLinesSoFar();
+        return log.count(WatcherLog::takeOver) == 1
+            && log.count(WatcherLog::registered) + log.count(WatcherLog::connected) == 2;
     };
     QVERIFY2(QTest::qWaitFor([&] { return std::all_of(survivors.begin(), survivors.end(), roleChosen); }, startTimeout),
         "every survivor must notice the owner's end and choose its role again");
-    const QString newOwnerPid = owner();
-    App *newOwner = appWithPid(newOwnerPid.toLongLong());
-    QVERIFY2(newOwner && newOwner != killed,
-        qPrintable(QStringLiteral("a survivor must hold the bus name, not ") + newOwnerPid));
+    App *newOwner = owner();
+    QVERIFY2(newOwner && newOwner != killed, "a survivor must hold the bus name");
     for (App *app : survivors) {
-        app->expectedLog.append(takeOver);
+        app->expectedLog.append(WatcherLog::takeOver);
         if (app == newOwner)
-            app->expectedLog.append(watchLines().split(QLatin1Char('\n')) + QStringList { registered });
+            app->expectedLog.append(watchLines() + QStringList { WatcherLog::registered });
         else
-            app->expectedLog.append(connected);
-        COMPARE_LOG(*app, app->child->errorLinesSoFar());
+            app->expectedLog.append(WatcherLog::connected);
+        COMPARE_LOG(*app, app->child.errorLinesSoFar());
     }
 
     QList<int> before;
@@ -503,7 +437,7 @@ void TestEndToEnd::ownerKilledOneTakesOver()
     QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("after the take-over: ") + failure));
     expectOwnerLog(*newOwner);
     for (App *app : survivors)
-        COMPARE_LOG(*app, app->child->errorLinesSoFar());
+        COMPARE_LOG(*app, app->child.errorLinesSoFar());
 }
 
 void TestEndToEnd::newApplicationFollows()
@@ -512,8 +446,8 @@ void TestEndToEnd::newApplicationFollows()
     App *late = apps.back().get();
     QString startFailure;
     QVERIFY2(waitUntilReady(&startFailure), qPrintable(startFailure));
-    late->expectedLog = { connected };
-    COMPARE_LOG(*late, late->child->errorLinesSoFar());
+    late->expectedLog = { WatcherLog::connected };
+    COMPARE_LOG(*late, late->child.errorLinesSoFar());
     QCOMPARE(compareWithConfiguration(late->applied.constLast()), QString());
 
     QList<int> before;
@@ -526,20 +460,20 @@ void TestEndToEnd::newApplicationFollows()
     const QString failure = checkEveryAppAppliedOnce(before);
     QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("after a late start: ") + failure));
     QCOMPARE(late->applied.size(), 2);
-    expectOwnerLog(*appWithPid(owner().toLongLong()));
+    expectOwnerLog(*owner());
 }
 
 // The owner last: while it lives no follower has a reason to take over.
 void TestEndToEnd::everyApplicationExitsCleanly()
 {
     QList<App *> alive = aliveApps();
-    App *ownerApp = appWithPid(owner().toLongLong());
+    App *ownerApp = owner();
     QVERIFY2(alive.removeOne(ownerApp), "a running application must hold the bus name");
     alive.append(ownerApp);
     for (App *app : alive) {
-        QVERIFY2(app->child->finish(),
-            qPrintable(app->name() + QStringLiteral(" did not exit cleanly: ") + app->child->exitDescription()));
-        COMPARE_LOG(*app, app->child->errorLines);
+        QVERIFY2(app->child.finish(),
+            qPrintable(app->name() + QStringLiteral(" did not exit cleanly: ") + app->child.exitDescription()));
+        COMPARE_LOG(*app, app->child.errorLines);
         app->alive = false;
     }
 }

@@ -4,17 +4,18 @@
 #include "support/childapp.h"
 #include "support/colorschemes.h"
 #include "support/configtext.h"
+#include "support/editorsave.h"
 #include "support/environmentguard.h"
 #include "support/files.h"
 #include "support/probeapp.h"
 #include "support/probereport.h"
 #include "support/sandbox.h"
+#include "support/watcherlog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -29,24 +30,6 @@ namespace {
 // The library's messages are switched on, so that every line an application
 // writes can be compared.
 const QString loggingRules = QStringLiteral("lumora.configmanager.debug=true;lumora.configwatcher.info=true");
-
-const QString registeredLine = QStringLiteral("lumora.configwatcher: Registered config watcher on D-Bus");
-const QString connectedLine = QStringLiteral("lumora.configwatcher: Connected to existing config watcher instance");
-const QString takeOverLine
-    = QStringLiteral("lumora.configwatcher: Config watcher instance unregistered, attempting to take over");
-const QString changedLine = QStringLiteral("lumora.configwatcher: Config file changed, notifying listeners");
-const QString disabledLine
-    = QStringLiteral("lumora.configwatcher: No config file path available, config watching disabled");
-
-QString watchingLine(const QString &path)
-{
-    return QStringLiteral("lumora.configwatcher: Watching config file: \"%1\" (inotify: true )").arg(path);
-}
-
-QString schemeLine(const QString &path)
-{
-    return QStringLiteral("lumora.configwatcher: Watching color scheme file: \"%1\"").arg(path);
-}
 
 // Stands for the configuration file's path in a message of a data row.
 const QString configPathMark = QStringLiteral("<config path>");
@@ -103,7 +86,7 @@ QVariantMap fullConfig(const QVariant &fontSize, const QVariant &cursorFlashTime
 
 QByteArray fullConfigText(int fontSize, int cursorFlashTime, const QString &style, const QString &colorScheme = {})
 {
-    return QJsonDocument(configObject(fullConfig(fontSize, cursorFlashTime, style, colorScheme))).toJson();
+    return configText(fullConfig(fontSize, cursorFlashTime, style, colorScheme));
 }
 
 // The settings a test follows, as the application shows them.
@@ -126,11 +109,10 @@ QByteArray settings(int fontSize, int cursorFlashTime, const char *styleClass)
 
 const QByteArray defaultSettings = settings(11, 1000, "QFusionStyle");
 
-// As editors save: a new file renamed over the old one.
+// As most editors save: a new file renamed over the old one.
 bool saveFile(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    return saveLikeAnEditor(EditorSave::RenameOver, path, content);
 }
 
 // Bytes no text editor would write, the same on every run.
@@ -227,7 +209,7 @@ private Q_SLOTS:
             const QByteArray content = fullConfigText(14, 600, QStringLiteral("Windows"));
             QVERIFY2(writeFile(fallback, content), "cannot write the configuration");
             expected = settings(14, 600, "QWindowsStyle");
-            lines = QStringList { watchingLine(fallback), registeredLine, changedLine, watchingLine(fallback) };
+            lines = QStringList { WatcherLog::watchingFile(fallback), WatcherLog::registered, WatcherLog::changed, WatcherLog::watchingFile(fallback) };
             poke = [fallback, content] { return saveFile(fallback, content); };
         } else if (kind == QLatin1String("oversized")) {
             // Good settings at the start of a file far over the limit: none are read.
@@ -238,11 +220,11 @@ private Q_SLOTS:
         } else {
             path = sandbox->path(QStringLiteral("loop.json"));
             QVERIFY2(QFile::link(path, path), "cannot create a link");
-            lines = QStringList { failedOpenLine(QString()), disabledLine };
+            lines = QStringList { failedOpenLine(QString()), WatcherLog::noPath };
         }
         if (lines.isEmpty()) {
-            lines = QStringList { failedOpenLine(path), watchingLine(path), registeredLine, changedLine,
-                failedOpenLine(path), watchingLine(path) };
+            lines = QStringList { failedOpenLine(path), WatcherLog::watchingFile(path), WatcherLog::registered, WatcherLog::changed,
+                failedOpenLine(path), WatcherLog::watchingFile(path) };
         }
 
         QJsonObject state;
@@ -252,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(shown(state), expected);
 
         if (poke) {
-            QVERIFY2(waitForLine(*app, registeredLine),
+            QVERIFY2(waitForLine(*app, WatcherLog::registered),
                 qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
             QVERIFY2(poke(), "the change must be made");
             QVERIFY2(waitForLine(*app, lines.last(), 2),
@@ -290,7 +272,7 @@ private Q_SLOTS:
         QTest::newRow("number-1e400-previous-kept") << QByteArray(R"({"theme": {"font": {"size": 1e400}}})") << previous
                                                     << QStringList { parseErrorLine(33, "illegal number") };
         QTest::newRow("whole-numbers-beyond-int-defaults")
-            << QJsonDocument(configObject(fullConfig(1e10, 1e308, QStringLiteral("Fusion")))).toJson()
+            << configText(fullConfig(1e10, 1e308, QStringLiteral("Fusion")))
             << settings(11, 1000, "QFusionStyle")
             << QStringList {
                    QStringLiteral("lumora.configmanager: Config: expected integer at \"theme.font.size\" but got "
@@ -315,21 +297,21 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("the application must start") + describe(*app)));
         QCOMPARE(shown(state), settings(13, 700, "QWindowsStyle"));
         QVERIFY2(
-            waitForLine(*app, registeredLine), qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
+            waitForLine(*app, WatcherLog::registered), qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
 
         QVERIFY2(saveFile(path, content), "the bad content must be saved");
-        QVERIFY2(waitForLine(*app, watchingLine(path), 2),
+        QVERIFY2(waitForLine(*app, WatcherLog::watchingFile(path), 2),
             qPrintable(QStringLiteral("the bad edit must be noticed and handled") + describe(*app)));
         QCOMPARE(shown(app->request("state")), expected);
 
         QVERIFY2(saveFile(path, fullConfigText(15, 800, QStringLiteral("Windows"))), "the good content must be saved");
-        QVERIFY2(waitForLine(*app, watchingLine(path), 3),
+        QVERIFY2(waitForLine(*app, WatcherLog::watchingFile(path), 3),
             qPrintable(QStringLiteral("the next edit must be noticed") + describe(*app)));
         QCOMPARE(shown(app->request("state")), settings(15, 800, "QWindowsStyle"));
 
         FINISH_CLEANLY(*app,
-            QStringList({ watchingLine(path), registeredLine, changedLine }) + messages
-                + QStringList({ watchingLine(path), changedLine, watchingLine(path) }));
+            QStringList({ WatcherLog::watchingFile(path), WatcherLog::registered, WatcherLog::changed }) + messages
+                + QStringList({ WatcherLog::watchingFile(path), WatcherLog::changed, WatcherLog::watchingFile(path) }));
     }
 
     // The configured color scheme file is no usable scheme. The application
@@ -396,17 +378,17 @@ private Q_SLOTS:
 
         // A change reads the scheme again.
         QVERIFY2(
-            waitForLine(*app, registeredLine), qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
+            waitForLine(*app, WatcherLog::registered), qPrintable(QStringLiteral("must own the bus name") + describe(*app)));
         QVERIFY2(saveFile(path, config), "the configuration must be saved again");
-        QVERIFY2(waitForLine(*app, schemeLine(scheme), 2),
+        QVERIFY2(waitForLine(*app, WatcherLog::watchingScheme(scheme), 2),
             qPrintable(QStringLiteral("the change must be noticed and handled") + describe(*app)));
         state = app->request("state");
         QCOMPARE(at(state, QStringLiteral("themePalette")), reference);
         QCOMPARE(at(state, QStringLiteral("property.value")).toString(), scheme);
 
         FINISH_CLEANLY(*app,
-            QStringList({ watchingLine(path), schemeLine(scheme), registeredLine, changedLine, watchingLine(path),
-                schemeLine(scheme) }));
+            QStringList({ WatcherLog::watchingFile(path), WatcherLog::watchingScheme(scheme), WatcherLog::registered, WatcherLog::changed, WatcherLog::watchingFile(path),
+                WatcherLog::watchingScheme(scheme) }));
     }
 
     // The owner quits, and the other applications quit one after the other
@@ -422,11 +404,11 @@ private Q_SLOTS:
             ChildApp &app = *apps.back();
             QVERIFY2(state.value(QStringLiteral("reply")) == QLatin1String("ready"),
                 qPrintable(QStringLiteral("the application must start") + describe(app)));
-            QVERIFY2(waitForLine(app, i == 0 ? registeredLine : connectedLine),
+            QVERIFY2(waitForLine(app, i == 0 ? WatcherLog::registered : WatcherLog::connected),
                 qPrintable(QStringLiteral("the application must take its role") + describe(app)));
         }
 
-        const QStringList roleLines { watchingLine(path), registeredLine, connectedLine, takeOverLine };
+        const QStringList roleLines { WatcherLog::watchingFile(path), WatcherLog::registered, WatcherLog::connected, WatcherLog::takeOver };
         for (const auto &app : apps) {
             QVERIFY2(app->finish(),
                 qPrintable(QStringLiteral("the application did not exit cleanly: ") + app->exitDescription()));
@@ -442,7 +424,7 @@ private Q_SLOTS:
     void sessionBusDisappears()
     {
         const QString scheme = sandbox->path(QStringLiteral("dark.colors"));
-        QVERIFY(writeFile(scheme, schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233")));
+        QVERIFY(writeFile(scheme, darkSchemeText()));
         const QString path = sandbox->configPath();
         QVERIFY(writeFile(path, fullConfigText(13, 700, QStringLiteral("Windows"), scheme)));
         const QByteArray before = settings(13, 700, "QWindowsStyle");
@@ -455,7 +437,7 @@ private Q_SLOTS:
             ChildApp &app = *apps.back();
             QVERIFY2(state.value(QStringLiteral("reply")) == QLatin1String("ready"),
                 qPrintable(QStringLiteral("the application must start") + describe(app)));
-            QVERIFY2(waitForLine(app, apps.size() == 1 ? registeredLine : connectedLine),
+            QVERIFY2(waitForLine(app, apps.size() == 1 ? WatcherLog::registered : WatcherLog::connected),
                 qPrintable(QStringLiteral("the application must take its role") + describe(app)));
         }
         ChildApp &owner = *apps.front();
@@ -473,7 +455,7 @@ private Q_SLOTS:
         }
 
         QVERIFY2(saveFile(path, fullConfigText(16, 850, QStringLiteral("Fusion"), scheme)), "the edit must be saved");
-        QVERIFY2(waitForLine(owner, schemeLine(scheme), 2),
+        QVERIFY2(waitForLine(owner, WatcherLog::watchingScheme(scheme), 2),
             qPrintable(QStringLiteral("the owner must still notice the edit") + describe(owner)));
         QCOMPARE(shown(owner.request("state")), settings(16, 850, "QFusionStyle"));
         // The followers can hear of it only through the bus.
@@ -484,10 +466,10 @@ private Q_SLOTS:
         }
 
         FINISH_CLEANLY(owner,
-            QStringList({ watchingLine(path), schemeLine(scheme), registeredLine, changedLine, watchingLine(path),
-                schemeLine(scheme) }));
+            QStringList({ WatcherLog::watchingFile(path), WatcherLog::watchingScheme(scheme), WatcherLog::registered, WatcherLog::changed, WatcherLog::watchingFile(path),
+                WatcherLog::watchingScheme(scheme) }));
         for (size_t i = 1; i < apps.size(); ++i)
-            FINISH_CLEANLY(*apps.at(i), QStringList { connectedLine });
+            FINISH_CLEANLY(*apps.at(i), QStringList { WatcherLog::connected });
     }
 };
 

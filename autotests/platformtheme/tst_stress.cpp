@@ -4,22 +4,22 @@
 #include "support/childapp.h"
 #include "support/colorschemes.h"
 #include "support/configtext.h"
+#include "support/editorsave.h"
 #include "support/environmentguard.h"
 #include "support/files.h"
 #include "support/probeapp.h"
 #include "support/probereport.h"
 #include "support/sandbox.h"
+#include "support/watcherlog.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTest>
 
 #include <algorithm>
 #include <csignal>
+#include <iterator>
 
 // A desktop session under stress: twenty applications with "lumora" as their
 // platform theme on one private bus. The owner of the bus name is killed
@@ -39,95 +39,29 @@ const QString serviceName = QStringLiteral("org.lumora.ConfigWatcher");
 
 // Each line names its type, so that a warning cannot pass for an info message.
 const QString messagePattern = QStringLiteral("%{type} %{if-category}%{category}: %{endif}%{message}");
-const QString registeredLine = QStringLiteral("info lumora.configwatcher: Registered config watcher on D-Bus");
-const QString connectedLine
-    = QStringLiteral("info lumora.configwatcher: Connected to existing config watcher instance");
-const QString takeOverLine
-    = QStringLiteral("info lumora.configwatcher: Config watcher instance unregistered, attempting to take over");
-const QString changedLine = QStringLiteral("info lumora.configwatcher: Config file changed, notifying listeners");
+const QString info = QStringLiteral("info ");
+const QString registeredLine = info + WatcherLog::registered;
+const QString connectedLine = info + WatcherLog::connected;
+const QString takeOverLine = info + WatcherLog::takeOver;
+const QString changedLine = info + WatcherLog::changed;
 
-enum class Save {
-    InPlace,
-    TruncateThenWrite,
-    RenameOver, // a new file renamed over the old one (QSaveFile, Kate, gedit)
-    BackupThenWrite, // the old file renamed to a backup, a new one written, the backup removed (Vim)
-    DeleteAndRecreate,
-    ThreeQuickSaves,
-};
-constexpr Save saves[] = { Save::InPlace, Save::TruncateThenWrite, Save::RenameOver, Save::BackupThenWrite,
-    Save::DeleteAndRecreate, Save::ThreeQuickSaves };
+constexpr EditorSave editorSaves[] = { EditorSave::Truncate, EditorSave::TruncateThenWrite, EditorSave::RenameOver,
+    EditorSave::BackupThenWrite, EditorSave::DeleteAndRecreate };
+// The editors' saves, and three saves in a row.
+constexpr int saveWays = int(std::size(editorSaves)) + 1;
 
-QByteArray configText(const QString &scheme, int fontSize, int cursorFlashTime, const QString &style)
+QByteArray sessionConfig(const QString &scheme, int fontSize, int cursorFlashTime, const QString &style)
 {
-    return QJsonDocument(
-        configObject({ { QStringLiteral("theme.colorScheme"), scheme }, { QStringLiteral("theme.font.size"), fontSize },
-            { QStringLiteral("misc.cursorFlashTime"), cursorFlashTime }, { QStringLiteral("theme.style"), style } }))
-        .toJson();
+    return configText({ { QStringLiteral("theme.colorScheme"), scheme }, { QStringLiteral("theme.font.size"), fontSize },
+        { QStringLiteral("misc.cursorFlashTime"), cursorFlashTime }, { QStringLiteral("theme.style"), style } });
 }
 
-bool save(Save kind, const QString &path, const QByteArray &content)
+bool save(int way, const QString &path, const QByteArray &content)
 {
-    switch (kind) {
-    case Save::InPlace:
-        return writeFile(path, content);
-    case Save::TruncateThenWrite: {
-        QFile file(path);
-        return file.open(QIODevice::ReadWrite) && file.resize(0) && file.write(content) == content.size()
-            && file.flush();
-    }
-    case Save::RenameOver: {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
-    }
-    case Save::BackupThenWrite: {
-        const QString backup = path + QLatin1Char('~');
-        return QFile::rename(path, backup) && writeFile(path, content) && QFile::remove(backup);
-    }
-    case Save::DeleteAndRecreate:
-        return QFile::remove(path) && writeFile(path, content);
-    case Save::ThreeQuickSaves:
-        return writeFile(path, content + ' ') && writeFile(path, content + "  ") && writeFile(path, content);
-    }
-    return false;
+    if (way < int(std::size(editorSaves)))
+        return saveLikeAnEditor(editorSaves[way], path, content);
+    return writeFile(path, content + ' ') && writeFile(path, content + "  ") && writeFile(path, content);
 }
-
-// Asks the session bus itself who owns the watcher's name.
-class BusObserver {
-public:
-    explicit BusObserver(const QString &address)
-        : connection(QDBusConnection::connectToBus(address, QStringLiteral("stress-observer")))
-    {
-    }
-    ~BusObserver()
-    {
-        connection = QDBusConnection(QString());
-        QDBusConnection::disconnectFromBus(QStringLiteral("stress-observer"));
-    }
-    bool isConnected() const { return connection.isConnected(); }
-
-    // The process that owns the name (GetNameOwner, then
-    // GetConnectionUnixProcessID), or 0 while nobody does.
-    qint64 ownerPid()
-    {
-        const QDBusMessage owner = connection.call(busCall(QStringLiteral("GetNameOwner"), serviceName));
-        if (owner.type() != QDBusMessage::ReplyMessage)
-            return 0;
-        const QDBusMessage pid = connection.call(
-            busCall(QStringLiteral("GetConnectionUnixProcessID"), owner.arguments().value(0).toString()));
-        return pid.type() == QDBusMessage::ReplyMessage ? qint64(pid.arguments().value(0).toUInt()) : 0;
-    }
-
-private:
-    static QDBusMessage busCall(const QString &method, const QString &argument)
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), method);
-        call << argument;
-        return call;
-    }
-
-    QDBusConnection connection;
-};
 
 // One application of the session, with what had happened before it started.
 struct Application {
@@ -170,20 +104,18 @@ void TestStress::session()
 {
     Sandbox sandbox { Sandbox::ThemedSession };
     QVERIFY2(sandbox.isValid(), "the temporary directories or the private session bus could not be made");
-    BusObserver bus(sandbox.bus()->address());
-    QVERIFY2(bus.isConnected(), "the test must reach the private bus");
+    SessionBus &bus = *sandbox.bus();
 
     const QString scheme = sandbox.path(QStringLiteral("scheme.colors"));
-    QVERIFY(writeFile(scheme, schemeText("35,38,41", "252,252,252", "27,30,32", "61,174,233")));
+    QVERIFY(writeFile(scheme, darkSchemeText()));
     const QString config = sandbox.configPath();
-    QVERIFY(writeFile(config, configText(scheme, 10, 500, QStringLiteral("Fusion"))));
+    QVERIFY(writeFile(config, sessionConfig(scheme, 10, 500, QStringLiteral("Fusion"))));
 
     QProcessEnvironment environment = sandbox.environment;
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.configwatcher.info=true"));
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), messagePattern);
     const QStringList allowedLines { registeredLine, connectedLine, takeOverLine, changedLine,
-        QStringLiteral("info lumora.configwatcher: Watching config file: \"%1\" (inotify: true )").arg(config),
-        QStringLiteral("info lumora.configwatcher: Watching color scheme file: \"%1\"").arg(scheme) };
+        info + WatcherLog::watchingFile(config), info + WatcherLog::watchingScheme(scheme) };
 
     std::vector<Application> running;
     std::vector<Application> killed;
@@ -209,7 +141,7 @@ void TestStress::session()
     // The bus names a running application as owner, that application alone
     // says it registered, and every other one has subscribed to it.
     const auto oneOwner = [&] {
-        const qint64 owner = bus.ownerPid();
+        const qint64 owner = bus.ownerPid(serviceName);
         if (owner == 0 || find(owner) == running.end())
             return false;
         for (Application &app : running) {
@@ -239,7 +171,7 @@ void TestStress::session()
 
     QStringList owners;
     for (int round = 1; round <= killCount; ++round) {
-        const qint64 owner = bus.ownerPid();
+        const qint64 owner = bus.ownerPid(serviceName);
         const auto victim = find(owner);
         QVERIFY2(victim != running.end(), "the name's owner must be one of the applications");
         owners << QString::number(owner);
@@ -259,12 +191,12 @@ void TestStress::session()
         QVERIFY2(QTest::qWaitFor(oneOwner, deadline), "the new application must subscribe to the owner");
 
         // Every way of saving once, each save heard of before the next.
-        for (const Save kind : saves) {
+        for (int way = 0; way < saveWays; ++way) {
             ++savesMade;
             const int flashTime = 500 + savesMade;
             const QString style = savesMade % 2 ? QStringLiteral("Windows") : QStringLiteral("Fusion");
             QVERIFY2(
-                save(kind, config, configText(scheme, 8 + savesMade % 16, flashTime, style)), "the file must be saved");
+                save(way, config, sessionConfig(scheme, 8 + savesMade % 16, flashTime, style)), "the file must be saved");
             QVERIFY2(
                 QTest::qWaitFor(
                     [&] {
@@ -338,7 +270,7 @@ void TestStress::session()
     qInfo("%d applications at a time, %d in all; %d owners killed (%s); %d saves (%d ways, between each two kills); "
           "notifications expected %lld, received %lld",
         applicationCount, int(running.size() + killed.size()), kills, qPrintable(owners.join(QLatin1Char(' '))),
-        savesMade, int(std::size(saves)), qlonglong(expectedTotal), qlonglong(receivedTotal));
+        savesMade, saveWays, qlonglong(expectedTotal), qlonglong(receivedTotal));
 }
 
 QTEST_MAIN(TestStress)

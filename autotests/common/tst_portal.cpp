@@ -53,45 +53,6 @@ QString changedLine(const char *scheme)
     return u"lumora.portal: Settings portal: color-scheme changed to %1"_s.arg(QLatin1String(scheme));
 }
 
-// One probe application with its reports.
-struct App {
-    std::unique_ptr<ChildApp> child;
-    bool ready = false;
-    QJsonObject readyState;
-    QList<QJsonObject> applied;
-    QList<QJsonObject> answers;
-
-    void read()
-    {
-        while (child->process.canReadLine()) {
-            const QJsonObject line = QJsonDocument::fromJson(child->process.readLine()).object();
-            const QString reply = line.value(u"reply"_s).toString();
-            if (reply == "applied"_L1) {
-                applied.append(line);
-            } else if (reply == "ready"_L1) {
-                ready = true;
-                readyState = line;
-            } else {
-                answers.append(line);
-            }
-        }
-    }
-    // Sends a command and waits for its answer with the event loop running
-    // (the test's own portal must answer meanwhile).
-    QJsonObject request(const QByteArray &command)
-    {
-        const qsizetype before = answers.size();
-        child->process.write(command + '\n');
-        (void)QTest::qWaitFor(
-            [&] {
-                read();
-                return answers.size() > before || child->process.state() == QProcess::NotRunning;
-            },
-            changeTimeout);
-        return answers.size() > before ? answers.constLast() : QJsonObject();
-    }
-};
-
 // The value of a "Label:   value" line of lumoractl's output.
 QString field(const QString &output, const QString &label)
 {
@@ -158,11 +119,10 @@ private Q_SLOTS:
 #endif
 
 private:
-    std::unique_ptr<App> startApp(const QProcessEnvironment &env);
-    bool waitForStart(App &app);
+    std::unique_ptr<ProbeApp> startApp(const QProcessEnvironment &env);
     // Waits until every app applied exactly one pass more than before, and
     // no other comes in the quiet period after. Empty on success.
-    QString waitForOnePass(const QList<App *> &apps, const QList<qsizetype> &before);
+    QString waitForOnePass(const QList<ProbeApp *> &apps, const QList<qsizetype> &before);
     QString lumoractl(const QProcessEnvironment &env, const QString &command);
     void writeConfig(const QVariantMap &extra);
 
@@ -193,45 +153,50 @@ void TestPortal::writeConfig(const QVariantMap &extra)
     QVERIFY(sandbox->writeConfig(config));
 }
 
-std::unique_ptr<App> TestPortal::startApp(const QProcessEnvironment &base)
+std::unique_ptr<ProbeApp> TestPortal::startApp(const QProcessEnvironment &base)
 {
     QProcessEnvironment env = base;
     env.insert(u"QT_LOGGING_RULES"_s, u"lumora.portal.debug=true"_s);
-    env.insert(u"QT_FORCE_STDERR_LOGGING"_s, u"1"_s);
-    auto app = std::make_unique<App>();
-    app->child = std::make_unique<ChildApp>(probeProgram(), QStringList { u"--report-applied"_s }, env);
-    return app;
+    return std::make_unique<ProbeApp>(QStringList { u"--report-applied"_s }, env);
 }
 
-bool TestPortal::waitForStart(App &app)
+static QList<qsizetype> passCounts(const QList<ProbeApp *> &apps)
 {
-    // Ready, and the start-up pass has reached the window.
-    return QTest::qWaitFor(
-        [&] {
-            app.read();
-            return (app.ready && !app.applied.isEmpty()) || app.child->process.state() == QProcess::NotRunning;
-        },
-        startTimeout)
-        && app.ready && !app.applied.isEmpty();
+    QList<qsizetype> counts;
+    for (ProbeApp *app : apps) {
+        app->read();
+        counts << app->applied.size();
+    }
+    return counts;
 }
 
-QString TestPortal::waitForOnePass(const QList<App *> &apps, const QList<qsizetype> &before)
+// Whether an application makes another settings pass within the quiet period.
+static bool anotherPass(const QList<ProbeApp *> &apps, const QList<qsizetype> &before)
+{
+    return QTest::qWaitFor([&] { return passCounts(apps) != before; }, quietPeriod);
+}
+
+QString TestPortal::waitForOnePass(const QList<ProbeApp *> &apps, const QList<qsizetype> &before)
 {
     const auto passed = [&] {
-        bool all = true;
+        const QList<qsizetype> counts = passCounts(apps);
         for (qsizetype i = 0; i < apps.size(); ++i) {
-            apps[i]->read();
-            all = all && apps[i]->applied.size() > before[i];
+            if (counts[i] <= before[i])
+                return false;
         }
-        return all;
+        return true;
     };
     if (!QTest::qWaitFor(passed, changeTimeout))
         return u"an application did not follow the change"_s;
-    QTest::qWait(quietPeriod);
-    for (qsizetype i = 0; i < apps.size(); ++i) {
-        apps[i]->read();
-        if (apps[i]->applied.size() != before[i] + 1)
-            return u"an application made %1 settings passes for one change"_s.arg(apps[i]->applied.size() - before[i]);
+    QList<qsizetype> once = before;
+    for (qsizetype &count : once)
+        ++count;
+    if (anotherPass(apps, once)) {
+        const QList<qsizetype> counts = passCounts(apps);
+        for (qsizetype i = 0; i < apps.size(); ++i) {
+            if (counts[i] != once[i])
+                return u"an application made %1 settings passes for one change"_s.arg(counts[i] - before[i]);
+        }
     }
     return {};
 }
@@ -255,15 +220,6 @@ QString TestPortal::lumoractl(const QProcessEnvironment &env, const QString &com
         QVERIFY2(failure.isEmpty(), qPrintable(failure));                                                              \
     } while (false)
 
-static QList<qsizetype> passCounts(const QList<App *> &apps)
-{
-    QList<qsizetype> counts;
-    for (App *app : apps) {
-        app->read();
-        counts << app->applied.size();
-    }
-    return counts;
-}
 
 // Several applications follow the desktop's light or dark, each with one
 // settings pass per change; a change that keeps the look brings none; an
@@ -275,21 +231,21 @@ void TestPortal::followsTheDesktop()
     QVERIFY2(desktop.isValid(), "Xvfb and dbus-daemon must be installed (scripts/setup.sh)");
     QVERIFY2(desktop.startPortal(startTimeout), "xdg-desktop-portal and xdg-desktop-portal-gtk must be installed (scripts/setup.sh)");
 
-    std::vector<std::unique_ptr<App>> apps;
-    QList<App *> running;
+    std::vector<std::unique_ptr<ProbeApp>> apps;
+    QList<ProbeApp *> running;
     for (int i = 0; i < 3; ++i) {
         apps.push_back(startApp(desktop.env));
         running << apps.back().get();
     }
-    for (App *app : running) {
-        QVERIFY(waitForStart(*app));
+    for (ProbeApp *app : running) {
+        QVERIFY(app->waitUntilStarted(startTimeout));
         QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
     }
 
     QList<qsizetype> before = passCounts(running);
     QVERIFY(desktop.setColorScheme(u"prefer-dark"_s));
     VERIFY_ONE_PASS(running, before);
-    for (App *app : running) {
+    for (ProbeApp *app : running) {
         QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(dark, "Window"));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
         QCOMPARE(app->applied.constLast().value(u"colorScheme"_s).toString(), u"Dark"_s);
@@ -304,27 +260,26 @@ void TestPortal::followsTheDesktop()
     }
 
     apps.push_back(startApp(desktop.env));
-    App *late = apps.back().get();
-    QVERIFY(waitForStart(*late));
+    ProbeApp *late = apps.back().get();
+    QVERIFY(late->waitUntilStarted(startTimeout));
     QCOMPARE(paletteColor(late->applied.constLast(), "Window"), referenceColor(dark, "Window"));
     running << late;
 
     before = passCounts(running);
     QVERIFY(desktop.setColorScheme(u"prefer-light"_s));
     VERIFY_ONE_PASS(running, before);
-    for (App *app : running)
+    for (ProbeApp *app : running)
         QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
 
     // No preference is light too: nothing to repaint.
     before = passCounts(running);
     QVERIFY(desktop.setColorScheme(u"default"_s));
-    QTest::qWait(quietPeriod);
-    QCOMPARE(passCounts(running), before);
+    QVERIFY2(!anotherPass(running, before), "a change that keeps the look must bring no settings pass");
 
     const QStringList changes { changedLine("prefer dark"), changedLine("prefer light"), changedLine("no preference") };
     for (int i = 0; i < 3; ++i)
-        FINISH_CLEANLY(*apps[i]->child, QStringList { startLine("no preference") } + changes);
-    FINISH_CLEANLY(*late->child, QStringList { startLine("prefer dark") } + changes.mid(1));
+        FINISH_CLEANLY(apps[i]->child, QStringList { startLine("no preference") } + changes);
+    FINISH_CLEANLY(late->child, QStringList { startLine("prefer dark") } + changes.mid(1));
 }
 
 void TestPortal::fileDecides_data()
@@ -382,9 +337,9 @@ void TestPortal::noPortal()
 {
     writeConfig({});
     auto app = startApp(sandbox->environment);
-    QVERIFY(waitForStart(*app));
+    QVERIFY(app->waitUntilStarted(startTimeout));
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
-    FINISH_CLEANLY(*app->child, QStringList { noPortalLine });
+    FINISH_CLEANLY(app->child, QStringList { noPortalLine });
 }
 
 // The portal ends mid-session: applications keep what it said last. A
@@ -396,7 +351,7 @@ void TestPortal::portalStoppedAndRestarted()
     QVERIFY(desktop.isValid());
     QVERIFY(desktop.setColorScheme(u"prefer-dark"_s));
     auto app = startApp(desktop.env);
-    QVERIFY(waitForStart(*app));
+    QVERIFY(app->waitUntilStarted(startTimeout));
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
 
     // A portal that comes later is read when it comes.
@@ -408,8 +363,7 @@ void TestPortal::portalStoppedAndRestarted()
     before = passCounts({ app.get() });
     desktop.stopPortal();
     QVERIFY(desktop.setColorScheme(u"default"_s));
-    QTest::qWait(quietPeriod);
-    QCOMPARE(passCounts({ app.get() }), before);
+    QVERIFY2(!anotherPass({ app.get() }, before), "without the portal the change must not arrive");
     QCOMPARE(paletteColor(app->request("state"), "Window"), referenceColor(dark, "Window"));
 
     QVERIFY(desktop.startPortal(startTimeout));
@@ -417,7 +371,7 @@ void TestPortal::portalStoppedAndRestarted()
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
 
     const QString reading = u"lumora.portal: A settings portal is on the session bus: reading its settings"_s;
-    FINISH_CLEANLY(*app->child,
+    FINISH_CLEANLY(app->child,
         QStringList({ noPortalLine, reading, startLine("prefer dark"),
             u"lumora.portal: The settings portal left the session bus: its last settings stay"_s, reading,
             startLine("no preference") }));
@@ -465,14 +419,14 @@ void TestPortal::unusableValues()
     QVERIFY(bus.registerService(portalService));
 
     auto app = startApp(sandbox->environment);
-    QVERIFY(waitForStart(*app));
+    QVERIFY(app->waitUntilStarted(startTimeout));
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
 
     const QList<qsizetype> before = passCounts({ app.get() });
     OwnPortal::send(bus, key, value);
     const QString fullLine = u"lumora.portal: Settings portal: "_s + line;
-    QVERIFY2(QTest::qWaitFor([&] { return app->child->errorLinesSoFar().count(fullLine) == 2; }, changeTimeout),
-        qPrintable(app->child->errorLinesSoFar().join(u'\n')));
+    QVERIFY2(QTest::qWaitFor([&] { return app->child.errorLinesSoFar().count(fullLine) == 2; }, changeTimeout),
+        qPrintable(app->child.errorLinesSoFar().join(u'\n')));
     QCOMPARE(paletteColor(app->request("state"), "Window"), referenceColor(light, "Window"));
 
     OwnPortal::send(bus, u"color-scheme"_s, uint(1));
@@ -481,7 +435,7 @@ void TestPortal::unusableValues()
 
     // A color-scheme of no use at start leaves no preference.
     const char *atStart = key == u"color-scheme"_s ? "no preference" : "prefer light";
-    FINISH_CLEANLY(*app->child, QStringList({ fullLine, startLine(atStart), fullLine, changedLine("prefer dark") }));
+    FINISH_CLEANLY(app->child, QStringList({ fullLine, startLine(atStart), fullLine, changedLine("prefer dark") }));
 }
 
 // The desktop's accent color baked into the scheme in use, and its high
@@ -502,7 +456,7 @@ void TestPortal::accentAndHighContrast()
     QVERIFY(bus.registerVirtualObject(portalPath, &portal));
     QVERIFY(bus.registerService(portalService));
     const QColor accent(QColor::fromRgbF(0.9f, 0.2f, 0.3f).rgb());
-    const auto expect = [](App &app, const QString &scheme, const QColor &accentColor) {
+    const auto expect = [](ProbeApp &app, const QString &scheme, const QColor &accentColor) {
         const QJsonObject &report = app.applied.constLast();
         for (const char *role : { "Window", "Highlight", "HighlightedText", "Link" }) {
             if (paletteColor(report, role) != referenceColor(scheme, role, accentColor))
@@ -513,7 +467,7 @@ void TestPortal::accentAndHighContrast()
     };
 
     auto app = startApp(sandbox->environment);
-    QVERIFY(waitForStart(*app));
+    QVERIFY(app->waitUntilStarted(startTimeout));
     QCOMPARE(expect(*app, dark, accent), QString());
     QVERIFY(referenceColor(dark, "Highlight", accent) != referenceColor(dark, "Highlight"));
 
@@ -541,10 +495,9 @@ void TestPortal::accentAndHighContrast()
     QCOMPARE(expect(*app, dark, orange), QString());
     before = passCounts({ app.get() });
     OwnPortal::send(bus, u"accent-color"_s, rgbTuple(0.1, 0.8, 0.1));
-    QTest::qWait(quietPeriod);
-    QCOMPARE(passCounts({ app.get() }), before);
+    QVERIFY2(!anotherPass({ app.get() }, before), "the file's accent color must win over the desktop's");
 
-    FINISH_CLEANLY(*app->child,
+    FINISH_CLEANLY(app->child,
         QStringList({ u"lumora.portal: Settings portal: color-scheme prefer dark, accent-color %1, contrast normal"_s.arg(
                           accent.name()),
             u"lumora.portal: Settings portal: contrast changed to high"_s,
@@ -569,7 +522,7 @@ void TestPortal::highContrastFromTheDesktop()
     if (!settings.value(appearance).contains(u"contrast"_s))
         QSKIP("this xdg-desktop-portal-gtk gives no contrast setting (Debian 12's gives only color-scheme)");
     auto app = startApp(desktop.env);
-    QVERIFY(waitForStart(*app));
+    QVERIFY(app->waitUntilStarted(startTimeout));
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
 
     QList<qsizetype> before = passCounts({ app.get() });
@@ -585,7 +538,7 @@ void TestPortal::highContrastFromTheDesktop()
     VERIFY_ONE_PASS({ app.get() }, before);
     QCOMPARE(paletteColor(app->applied.constLast(), "Window"), referenceColor(light, "Window"));
 
-    FINISH_CLEANLY(*app->child,
+    FINISH_CLEANLY(app->child,
         QStringList({ startLine("no preference"), u"lumora.portal: Settings portal: contrast changed to high"_s,
             u"lumora.portal: Settings portal: contrast changed to normal"_s }));
 }
@@ -602,16 +555,16 @@ void TestPortal::applicationAsksForLightOrDark()
     QVERIFY(desktop.setColorScheme(u"prefer-dark"_s));
     auto asking = startApp(desktop.env);
     auto other = startApp(desktop.env);
-    QVERIFY(waitForStart(*asking));
-    QVERIFY(waitForStart(*other));
+    QVERIFY(asking->waitUntilStarted(startTimeout));
+    QVERIFY(other->waitUntilStarted(startTimeout));
     QCOMPARE(asking->applied.constLast().value(u"colorScheme"_s).toString(), u"Dark"_s);
 
     QList<qsizetype> before = passCounts({ asking.get(), other.get() });
     asking->request("colorscheme Light");
     QTRY_COMPARE_WITH_TIMEOUT(asking->request("state").value(u"colorScheme"_s).toString(), u"Light"_s, changeTimeout);
     QCOMPARE(paletteColor(asking->request("state"), "Window"), referenceColor(light, "Window"));
-    QTest::qWait(quietPeriod);
-    QCOMPARE(passCounts({ other.get() }), QList<qsizetype> { before[1] });
+    QVERIFY2(!anotherPass({ other.get() }, QList<qsizetype> { before[1] }),
+        "another application's own choice must not reach this one");
     QCOMPARE(paletteColor(other->request("state"), "Window"), referenceColor(dark, "Window"));
 
     // The desktop's changes do not move it while it has its own choice.
@@ -627,8 +580,8 @@ void TestPortal::applicationAsksForLightOrDark()
     QCOMPARE(paletteColor(asking->request("state"), "Window"), referenceColor(dark, "Window"));
 
     const QStringList changes { changedLine("prefer light"), changedLine("prefer dark") };
-    FINISH_CLEANLY(*asking->child, QStringList { startLine("prefer dark") } + changes);
-    FINISH_CLEANLY(*other->child, QStringList { startLine("prefer dark") } + changes);
+    FINISH_CLEANLY(asking->child, QStringList { startLine("prefer dark") } + changes);
+    FINISH_CLEANLY(other->child, QStringList { startLine("prefer dark") } + changes);
 }
 #endif
 

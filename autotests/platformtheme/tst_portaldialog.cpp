@@ -43,38 +43,6 @@ QString findProgram(const char *name)
     return QStandardPaths::findExecutable(QLatin1String(name));
 }
 
-// One probe application and the lines it wrote unasked.
-struct App {
-    std::unique_ptr<ChildApp> child;
-    QList<QJsonObject> lines;
-
-    // The next line whose reply is name, waiting with the event loop running.
-    QJsonObject waitFor(const QString &name, int timeout = dialogTimeout)
-    {
-        QJsonObject found;
-        (void)QTest::qWaitFor(
-            [&] {
-                while (child->process.canReadLine())
-                    lines.append(QJsonDocument::fromJson(child->process.readLine()).object());
-                for (qsizetype i = 0; i < lines.size(); ++i) {
-                    if (lines[i].value(u"reply"_s).toString() == name) {
-                        found = lines.takeAt(i);
-                        return true;
-                    }
-                }
-                return child->process.state() == QProcess::NotRunning;
-            },
-            timeout);
-        return found;
-    }
-    QJsonObject request(const QByteArray &command)
-    {
-        child->process.write(command + '\n');
-        return waitFor(QString::fromLatin1(command.split(' ').constFirst()));
-    }
-    void send(const QByteArray &command) { child->process.write(command + '\n'); }
-};
-
 // What dbus-monitor shows of the FileChooser calls on a bus.
 class FileChooserCalls {
 public:
@@ -190,7 +158,7 @@ private Q_SLOTS:
     void fallback();
 
 private:
-    std::unique_ptr<App> startApp(const QProcessEnvironment &env);
+    std::unique_ptr<ProbeApp> startApp(const QProcessEnvironment &env);
     // Runs xdotool on the desktop's X server; its output.
     QString xdotool(const QStringList &arguments);
 
@@ -229,20 +197,17 @@ void TestPortalDialog::cleanup()
     sandbox.reset();
 }
 
-std::unique_ptr<App> TestPortalDialog::startApp(const QProcessEnvironment &base)
+std::unique_ptr<ProbeApp> TestPortalDialog::startApp(const QProcessEnvironment &base)
 {
     QProcessEnvironment env = base;
     env.insert(u"QT_LOGGING_RULES"_s, u"lumora.platformtheme.debug=true"_s);
-    env.insert(u"QT_FORCE_STDERR_LOGGING"_s, u"1"_s);
     display = env.value(u"DISPLAY"_s);
     // A session of a tiling compositor, where Qt's portal theme has no
     // desktop's theme of its own to fall back on.
     env.insert(u"XDG_CURRENT_DESKTOP"_s, u"sway"_s);
     // A Wayland client: no X server for it.
     env.remove(u"DISPLAY"_s);
-    auto app = std::make_unique<App>();
-    app->child = std::make_unique<ChildApp>(probeProgram(), QStringList(), env);
-    return app;
+    return std::make_unique<ProbeApp>(QStringList(), env);
 }
 
 QString TestPortalDialog::xdotool(const QStringList &arguments)
@@ -348,7 +313,7 @@ void TestPortalDialog::portalDialog()
     QCOMPARE(finished.value(u"result"_s).toInt(), choose ? 1 : 0);
     if (choose)
         QCOMPARE(finished.value(u"files"_s).toArray(), QJsonArray { chosen });
-    FINISH_CLEANLY(*app->child, QStringList { usingLine });
+    FINISH_CLEANLY(app->child, QStringList { usingLine });
 }
 
 void TestPortalDialog::fallback_data()
@@ -402,12 +367,12 @@ void TestPortalDialog::fallback()
     qInfo() << "Qt's own dialog shown" << shown.value(u"ms"_s).toDouble() << "ms after the application asked";
     if (silent)
         QVERIFY(silentPortal.calls.contains(u"Get"_s));
-    app->send("filedialog-choose " + existing.toUtf8());
+    app->child.send("filedialog-choose " + existing.toUtf8());
     const QJsonObject finished = app->waitFor(u"filedialog-finished"_s);
     QCOMPARE(finished.value(u"result"_s).toInt(), 1);
     QCOMPARE(finished.value(u"files"_s).toArray(), QJsonArray { existing });
-    QVERIFY2(app->child->finish(), qPrintable(app->child->exitDescription()));
-    QStringList lines = app->child->errorLines;
+    QVERIFY2(app->child.finish(), qPrintable(app->child.exitDescription()));
+    QStringList lines = app->child.errorLines;
     // Qt 6.11's portal theme warns, in no logging category, where the portal
     // does not answer what the theme asks it when it is made.
     const qsizetype qtWarnings = lines.removeIf([](const QString &text) {

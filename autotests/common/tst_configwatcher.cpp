@@ -220,6 +220,8 @@ void TestConfigWatcher::twoStartTogether()
     }
     QCOMPARE(first.count(WatcherLog::registered) + second.count(WatcherLog::registered), 1);
     QCOMPARE(first.count(WatcherLog::connected) + second.count(WatcherLog::connected), 1);
+    WatchProcess &owner = first.count(WatcherLog::registered) ? first : second;
+    QCOMPARE(bus.ownerPid(busName), owner.pid());
 
     for (WatchProcess *process : { &first, &second }) {
         const QString failure = process->stop(SIGTERM);
@@ -274,6 +276,9 @@ void TestConfigWatcher::ownerGoesAway_data()
     QTest::newRow("interrupted-releases-name") << int(SIGINT) << true;
 }
 
+// The owner goes; every follower notices, the bus gives the name to one of
+// them and the others follow it. The new owner then serves every watcher,
+// one started after the take-over too.
 void TestConfigWatcher::ownerGoesAway()
 {
     QFETCH(int, signalNumber);
@@ -285,9 +290,12 @@ void TestConfigWatcher::ownerGoesAway()
     QVERIFY2(bus.isValid(), "dbus-daemon must start a bus");
     ReleaseNameMonitor monitor(bus.address());
     QVERIFY2(monitor.waitUntilReady(), "dbus-monitor must start");
+    const QStringList watchLines { WatcherLog::watchingFile(files.configPath),
+        WatcherLog::watchingScheme(files.schemePath) };
 
     WatchProcess owner(files.environment(bus.address()));
     QVERIFY2(owner.waitUntilOwner(), "the first process must become the owner");
+    QCOMPARE(bus.ownerPid(busName), owner.pid());
     std::vector<std::unique_ptr<WatchProcess>> followers;
     for (int i = 0; i < 3; ++i) {
         followers.push_back(std::make_unique<WatchProcess>(files.environment(bus.address())));
@@ -309,22 +317,30 @@ void TestConfigWatcher::ownerGoesAway()
             qPrintable(
                 follower->name() + QStringLiteral(" must choose its role again; log: ") + follower->log().join(u'|')));
     }
-    int newOwners = 0;
+    WatchProcess *newOwner = nullptr;
     for (const auto &follower : followers) {
-        QCOMPARE(follower->count(WatcherLog::takeOver), 1);
         if (follower->count(WatcherLog::registered) == 1) {
-            ++newOwners;
-            QCOMPARE(follower->log().mid(1),
-                QStringList({ WatcherLog::takeOver, WatcherLog::watchingFile(files.configPath),
-                    WatcherLog::watchingScheme(files.schemePath), WatcherLog::registered }));
+            QVERIFY2(!newOwner, "only one follower may take over");
+            newOwner = follower.get();
+            QCOMPARE(follower->log(),
+                QStringList({ WatcherLog::connected, WatcherLog::takeOver }) + watchLines
+                    + QStringList { WatcherLog::registered });
+        } else {
+            QCOMPARE(follower->log(),
+                QStringList({ WatcherLog::connected, WatcherLog::takeOver, WatcherLog::connected }));
         }
     }
-    QCOMPARE(newOwners, 1);
+    QVERIFY2(newOwner, "a follower must take over");
+    QCOMPARE(bus.ownerPid(busName), newOwner->pid());
     const auto released = [&] { return monitor.output().contains("string \"org.lumora.ConfigWatcher\""); };
     if (ownerReleasesName)
         QVERIFY2(QTest::qWaitFor(released, startTimeout), "the owner's exit must give the name back");
     else
         QVERIFY2(!released(), "a killed owner cannot give the name back; the bus drops it");
+
+    // Started after the take-over, it follows the new owner.
+    followers.push_back(std::make_unique<WatchProcess>(files.environment(bus.address())));
+    QVERIFY2(followers.back()->waitForLine(WatcherLog::connected), "a process started now must follow the new owner");
 
     // After a change every process rebuilds its watch set, as applications
     // do; a follower must still hear of each edit once, from the owner only.
@@ -342,6 +358,7 @@ void TestConfigWatcher::ownerGoesAway()
                      quietPeriod),
             qPrintable(QStringLiteral("edit %1 must reach each process once").arg(edit)));
     }
+    QCOMPARE(followers.back()->log(), QStringList { WatcherLog::connected });
 
     for (const auto &follower : followers) {
         const QString failure = follower->stop(SIGTERM);

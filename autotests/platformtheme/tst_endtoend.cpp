@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // One desktop session from end to end: eight applications with the platform
 // theme "lumora" on one private session bus and one configuration file, which
-// the test edits the ways editors save files. It kills the application that
-// watches the file, and starts one more after the take-over.
+// the test edits the ways editors save files. It starts one more of them
+// later, and a Qt GUI application without widgets. (How the watcher's bus
+// name passes to another application when its owner goes, tst_configwatcher
+// shows.)
 //
 // The applications are lumora-probe processes (QApplication, offscreen). With
 // --report-applied each prints one "applied" line per settings pass that
@@ -70,8 +72,8 @@ private Q_SLOTS:
     void oneOwnerEveryOtherFollows();
     void edits_data();
     void edits();
-    void ownerKilledOneTakesOver();
     void newApplicationFollows();
+    void guiApplicationFollows();
     void everyApplicationExitsCleanly();
 
 private:
@@ -82,6 +84,7 @@ private:
         QStringList expectedLog;
     };
 
+    QProcessEnvironment applicationEnvironment() const;
     void startApplication();
     bool waitUntilReady(QString *failure);
     App *owner() const;
@@ -106,16 +109,24 @@ private:
 
     std::unique_ptr<Sandbox> sandbox;
     std::vector<std::unique_ptr<App>> apps;
+    // Without widgets it reports no settings passes; it is asked instead.
+    std::unique_ptr<ProbeApp> guiApp;
     QVariantMap config;
     QString darkScheme;
     QString lightScheme;
 };
 
-void TestEndToEnd::startApplication()
+// The watcher's messages on.
+QProcessEnvironment TestEndToEnd::applicationEnvironment() const
 {
     QProcessEnvironment environment = sandbox->environment;
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.configwatcher.info=true"));
-    apps.push_back(std::make_unique<App>(QStringList { QStringLiteral("--report-applied") }, environment));
+    return environment;
+}
+
+void TestEndToEnd::startApplication()
+{
+    apps.push_back(std::make_unique<App>(QStringList { QStringLiteral("--report-applied") }, applicationEnvironment()));
 }
 
 bool TestEndToEnd::waitUntilReady(QString *failure)
@@ -202,6 +213,7 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::cleanupTestCase()
 {
+    guiApp.reset();
     apps.clear();
     sandbox.reset();
 }
@@ -400,46 +412,6 @@ void TestEndToEnd::edits()
         COMPARE_LOG(*app, app->child.errorLinesSoFar());
 }
 
-void TestEndToEnd::ownerKilledOneTakesOver()
-{
-    App *killed = owner();
-    QVERIFY2(killed, "an application must hold the bus name");
-    COMPARE_LOG(*killed, killed->child.errorLinesSoFar());
-    ::kill(pid_t(killed->pid()), SIGKILL);
-    QVERIFY2(killed->child.process.waitForFinished(startTimeout), "the owner must die of SIGKILL");
-    killed->alive = false;
-
-    // Every survivor tries; the bus gives the name to one, the others follow it.
-    const QList<App *> survivors = aliveApps();
-    const auto roleChosen = [](App *app) {
-        const QStringList log = app->child.errorLinesSoFar();
-        return log.count(WatcherLog::takeOver) == 1
-            && log.count(WatcherLog::registered) + log.count(WatcherLog::connected) == 2;
-    };
-    QVERIFY2(QTest::qWaitFor([&] { return std::all_of(survivors.begin(), survivors.end(), roleChosen); }, startTimeout),
-        "every survivor must notice the owner's end and choose its role again");
-    App *newOwner = owner();
-    QVERIFY2(newOwner && newOwner != killed, "a survivor must hold the bus name");
-    for (App *app : survivors) {
-        app->expectedLog.append(WatcherLog::takeOver);
-        if (app == newOwner)
-            app->expectedLog.append(watchLines() + QStringList { WatcherLog::registered });
-        else
-            app->expectedLog.append(WatcherLog::connected);
-        COMPARE_LOG(*app, app->child.errorLinesSoFar());
-    }
-
-    QList<int> before;
-    for (App *app : survivors)
-        before.append(int(app->applied.size()));
-    QVERIFY2(save(Save::InPlace, { { QStringLiteral("theme.font.size"), 16 } }), "the edit must be saved");
-    const QString failure = checkEveryAppAppliedOnce(before);
-    QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("after the take-over: ") + failure));
-    expectOwnerLog(*newOwner);
-    for (App *app : survivors)
-        COMPARE_LOG(*app, app->child.errorLinesSoFar());
-}
-
 void TestEndToEnd::newApplicationFollows()
 {
     startApplication();
@@ -463,6 +435,27 @@ void TestEndToEnd::newApplicationFollows()
     expectOwnerLog(*owner());
 }
 
+// A Qt GUI application started into the session follows the owner: its
+// theme's fonts change with the next edit, as every window's do.
+void TestEndToEnd::guiApplicationFollows()
+{
+    guiApp = std::make_unique<ProbeApp>(QStringList { QStringLiteral("--gui") }, applicationEnvironment());
+    QVERIFY2(guiApp->waitUntilStarted(startTimeout),
+        qPrintable(QStringLiteral("the application did not start: ") + guiApp->child.errorLinesSoFar().join(u'|')));
+    QCOMPARE(guiApp->child.errorLinesSoFar(), QStringList { WatcherLog::connected });
+    QCOMPARE(at(guiApp->readyState, QStringLiteral("themeFonts.SystemFont.pointSize")).toInt(), 12);
+
+    QList<int> before;
+    for (App *app : aliveApps())
+        before.append(int(app->applied.size()));
+    QVERIFY2(save(Save::InPlace, { { QStringLiteral("theme.font.size"), 19 } }), "the edit must be saved");
+    const QString failure = checkEveryAppAppliedOnce(before);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        at(guiApp->request("state"), QStringLiteral("themeFonts.SystemFont.pointSize")).toInt(), 19, changeTimeout);
+    expectOwnerLog(*owner());
+}
+
 // The owner last: while it lives no follower has a reason to take over.
 void TestEndToEnd::everyApplicationExitsCleanly()
 {
@@ -470,6 +463,8 @@ void TestEndToEnd::everyApplicationExitsCleanly()
     App *ownerApp = owner();
     QVERIFY2(alive.removeOne(ownerApp), "a running application must hold the bus name");
     alive.append(ownerApp);
+    QVERIFY2(guiApp, "the GUI application must have started");
+    FINISH_CLEANLY(guiApp->child, QStringList { WatcherLog::connected });
     for (App *app : alive) {
         QVERIFY2(app->child.finish(),
             qPrintable(app->name() + QStringLiteral(" did not exit cleanly: ") + app->child.exitDescription()));

@@ -621,25 +621,6 @@ private Q_SLOTS:
         FINISH_CLEANLY(*probe, {});
     }
 
-    // Two applications on one session bus: one edit reaches both.
-    void editReachesEveryApplication()
-    {
-        QVariantMap config { { QStringLiteral("theme.font.size"), 12 } };
-        QVERIFY(sandbox->writeConfig(config));
-        QJsonObject state;
-        auto first = start(&state);
-        auto second = start(&state, { QStringLiteral("--gui") });
-        QCOMPARE(state.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
-
-        config.insert(QStringLiteral("theme.font.size"), 19);
-        QVERIFY(sandbox->writeConfig(config));
-        QTRY_COMPARE_WITH_TIMEOUT(at(first->request("state"), QStringLiteral("font.pointSize")).toInt(), 19, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            at(second->request("state"), QStringLiteral("themeFonts.SystemFont.pointSize")).toInt(), 19, 20000);
-        FINISH_CLEANLY(*second, {});
-        FINISH_CLEANLY(*first, {});
-    }
-
     void iconPaths_data()
     {
         // Paths are relative to a directory of the test; "-" leaves the

@@ -3,8 +3,8 @@
 
 #include "configmanager.h"
 
-#include "configkeys_p.h"
-#include "configlocation_p.h"
+#include "configkeys.h"
+#include "configlocation.h"
 #include "filelimits.h"
 #include "regularfile.h"
 

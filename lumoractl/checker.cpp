@@ -6,8 +6,8 @@
 #include "appearance.h"
 #include "available.h"
 #include "cli.h"
-#include "configlocation_p.h"
-#include "configreaders_p.h"
+#include "configlocation.h"
+#include "configreaders.h"
 #include "keylookup.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "cli.h"
 
-#include "configlocation_p.h"
+#include "configlocation.h"
 
 #include <QDir>
 #include <QUrl>

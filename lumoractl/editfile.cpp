@@ -8,7 +8,7 @@
 #include "available.h"
 #include "cli.h"
 #include "configeditor.h"
-#include "configreaders_p.h"
+#include "configreaders.h"
 #include "jsonoutline.h"
 #include "keylookup.h"
 #include "regularfile.h"

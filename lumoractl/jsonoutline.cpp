@@ -3,7 +3,7 @@
 
 #include "jsonoutline.h"
 
-#include "hexdigit_p.h"
+#include "hexdigit.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "configkeys_p.h"
-#include "configreaders_p.h"
+#include "configkeys.h"
+#include "configreaders.h"
 
 #include <QJsonValue>
 #include <QStringList>

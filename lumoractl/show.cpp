@@ -5,9 +5,9 @@
 
 #include "appearance.h"
 #include "cli.h"
-#include "configkeys_p.h"
+#include "configkeys.h"
 #include "configmanager.h"
-#include "configreaders_p.h"
+#include "configreaders.h"
 #include "settingsportal.h"
 #include "keylookup.h"
 #include "regularfile.h"

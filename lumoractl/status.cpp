@@ -5,7 +5,7 @@
 
 #include "checker.h"
 #include "cli.h"
-#include "configlocation_p.h"
+#include "configlocation.h"
 #include "regularfile.h"
 
 #include <QCoreApplication>

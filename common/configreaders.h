@@ -3,6 +3,8 @@
 
 #pragma once
 
+// The loader's reading of dotted keys and its verdicts on values, public for the checker and the editors.
+
 #include "lumora_common_export.h"
 
 #include <QJsonObject>

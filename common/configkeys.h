@@ -3,6 +3,8 @@
 
 #pragma once
 
+// The configuration file's key table, public for the programs that check, edit and document the file.
+
 #include "configmanager.h"
 
 #include <QStringList>

@@ -5,7 +5,7 @@
 // reads the file. Each is measured on the shipped example configuration and
 // on an empty one (every key takes its default).
 
-#include "configkeys.h"
+#include "configkeys_p.h"
 #include "configmanager.h"
 
 #include <QByteArray>

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "configkeys.h"
+#include "configkeys_p.h"
 
 #include "appearance.h"
 #include "configlocation.h"
-#include "configreaders.h"
+#include "configreaders_p.h"
 
 #include <QDebug>
 #include <QJsonObject>

@@ -13,8 +13,6 @@
 #include <span>
 #include <variant>
 
-class QJsonObject;
-
 namespace Lumora {
 
 // The settings file's keys: one table that the loader, the checker, the
@@ -69,13 +67,6 @@ LUMORA_COMMON_EXPORT QJsonValue defaultValue(const ConfigKey &key);
 LUMORA_COMMON_EXPORT QString outsideRangeMessage(const ConfigKey &key, int value);
 
 // The record's current value for that key, as a JSON value.
-QJsonValue currentValue(const ConfigManager &record, const ConfigKey &key);
-
-// Reads every key of the table from root into record, in table order.
-void readKeys(const QJsonObject &root, ConfigManager &record);
-
-// The loader's core: parses content and, if it is a JSON object, reads every
-// key into record; otherwise logs why and leaves record as it was.
-void loadFromBytes(ConfigManager &record, const QByteArray &content);
+LUMORA_COMMON_EXPORT QJsonValue currentValue(const ConfigManager &record, const ConfigKey &key);
 
 } // namespace Lumora

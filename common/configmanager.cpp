@@ -3,7 +3,7 @@
 
 #include "configmanager.h"
 
-#include "configkeys.h"
+#include "configkeys_p.h"
 #include "configlocation.h"
 #include "filelimits.h"
 #include "regularfile.h"

@@ -11,14 +11,8 @@
 #include <QJsonValue>
 #include <QString>
 
-// Typed lookups of dotted keys ("theme.font.size") in the parsed document.
-// They never fail: a missing or unusable value yields the default and a
-// debug message.
-
+// The value at a dotted key ("theme.font.size") in the parsed document, as the loader finds it.
 LUMORA_COMMON_EXPORT QJsonValue valueAtPath(const QJsonObject &root, const QString &key);
-int readInt(const QJsonObject &root, const QString &key, int defaultValue);
-QString readString(const QJsonObject &root, const QString &key, const QString &defaultValue);
-bool readBool(const QJsonObject &root, const QString &key);
 
 // What a reader makes of a value; the checker and `lumoractl show` use the
 // same verdicts as the loader.

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Bytes -> settings record, through the loader's own core.
-#include "configkeys.h"
+#include "configkeys_p.h"
 #include "configmanager.h"
 
 #include <QtGlobal>

@@ -6,6 +6,7 @@
 #include "checker.h"
 #include "cli.h"
 #include "configlocation.h"
+#include "filetoolarge.h"
 #include "regularfile.h"
 #include "sourcetext.h"
 

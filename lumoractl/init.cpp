@@ -6,6 +6,7 @@
 #include "atomicwrite.h"
 #include "cli.h"
 #include "configeditor.h"
+#include "configpaths.h"
 #include "keylookup.h"
 
 namespace Lumoractl {

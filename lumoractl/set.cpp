@@ -6,6 +6,7 @@
 #include "checker.h"
 #include "cli.h"
 #include "configeditor.h"
+#include "configpaths.h"
 #include "editfile.h"
 #include "keylookup.h"
 

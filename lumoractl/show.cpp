@@ -8,6 +8,7 @@
 #include "configkeys.h"
 #include "configmanager.h"
 #include "configreaders.h"
+#include "filetoolarge.h"
 #include "settingsportal.h"
 #include "keylookup.h"
 #include "regularfile.h"

@@ -6,6 +6,8 @@
 #include "checker.h"
 #include "cli.h"
 #include "configlocation.h"
+#include "configpaths.h"
+#include "filetoolarge.h"
 #include "regularfile.h"
 
 #include <QCoreApplication>

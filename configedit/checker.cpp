@@ -5,9 +5,9 @@
 
 #include "appearance.h"
 #include "available.h"
-#include "cli.h"
 #include "configlocation.h"
 #include "configreaders.h"
+#include "filetoolarge.h"
 #include "keylookup.h"
 
 #include <QDir>

@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QJsonDocument>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 using Lumora::ConfigKey;
 
@@ -261,4 +261,4 @@ QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value
     return diagnostics;
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

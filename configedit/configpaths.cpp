@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QUrl>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 QString userConfigPath()
 {
@@ -30,4 +30,4 @@ QString schemaReference()
     return QUrl::fromLocalFile(QStringLiteral(LUMORA_SCHEMA_PATH)).toString();
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

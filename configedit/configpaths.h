@@ -6,7 +6,7 @@
 #include <QString>
 
 // Which configuration file an edit goes to, and the schema a new file names.
-namespace Lumoractl {
+namespace ConfigEdit {
 
 // $XDG_CONFIG_HOME/lumora/config.json, else ~/.config/lumora/config.json:
 // where a user's own configuration file belongs.
@@ -18,4 +18,4 @@ QString editedConfigPath();
 // The installed schema, as the "$schema" reference of new files.
 QString schemaReference();
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

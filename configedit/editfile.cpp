@@ -21,7 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 using Lumora::ConfigKey;
 
@@ -156,4 +156,4 @@ QString writeEdited(const QString &path, const QByteArray &before, const QByteAr
     return writeFileAtomically(path, after);
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

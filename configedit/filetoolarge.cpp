@@ -3,7 +3,7 @@
 
 #include "filetoolarge.h"
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 QString fileTooLarge(qint64 size, Lumora::FileLimit limit)
 {
@@ -15,4 +15,4 @@ QString fileTooLarge(qint64 size, Lumora::FileLimit limit)
     return QStringLiteral("file is %1 MiB, larger than the %2 MiB Lumora reads").arg(shown).arg(limit.mebibytes);
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 // Why a file of size bytes is not read: "file is 2.5 MiB, larger than the
 // 1 MiB Lumora reads". The size is rounded up to a tenth of a mebibyte, so
@@ -15,4 +15,4 @@ namespace Lumoractl {
 // number shows without ".0".
 QString fileTooLarge(qint64 size, Lumora::FileLimit limit);
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -10,7 +10,7 @@
 #include <QStringList>
 
 // Questions about the key table that several commands ask.
-namespace Lumoractl {
+namespace ConfigEdit {
 
 const Lumora::ConfigKey *findKey(const QString &name);
 
@@ -36,4 +36,4 @@ QString describeType(const QJsonValue &value);
 QString choicesText(const Lumora::ConfigKey &key);
 QString expectedType(const Lumora::ConfigKey &key);
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     parser.addOption(screenshotOption);
     parser.process(app);
 
-    const QString path = parser.isSet(fileOption) ? parser.value(fileOption) : Lumoractl::editedConfigPath();
+    const QString path = parser.isSet(fileOption) ? parser.value(fileOption) : ConfigEdit::editedConfigPath();
     SettingsWindow window(path);
     window.resize(960, 640);
     window.show();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void cursorAndAccent();
     void lightDarkAndHighContrast_data();
     void lightDarkAndHighContrast();
+    void schemesShowTheirOwnNames_data();
+    void schemesShowTheirOwnNames();
     void revertReturnsToTheOpenedFile();
     void unparsableFileIsNeverOverwritten();
     void externalEditShows();
@@ -495,6 +498,35 @@ void TestSettings::lightDarkAndHighContrast()
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
     QCOMPARE(window->problem(), QString());
     QCOMPARE(readAll(configPath()), readAll(copy));
+}
+
+void TestSettings::schemesShowTheirOwnNames_data()
+{
+    QTest::addColumn<QByteArray>("general"); // the lines of the scheme's [General] group
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QByteArray("Name=Harbour Night\n") << "Harbour Night";
+    QTest::newRow("comma") << QByteArray("Name=Harbour, Night\n") << "Harbour, Night";
+    QTest::newRow("semicolon") << QByteArray("Name=Harbour; Night\n") << "Harbour; Night";
+    QTest::newRow("translated") << "Name=Harbour Night\nName[" + QLocale().name().toLatin1() + "]=Nachthafen\n"
+                                << "Nachthafen";
+    QTest::newRow("unnamed: the file's name") << QByteArray("ColorScheme=HarbourNight\n") << "HarbourNight";
+}
+
+// Each installed scheme on the Colors page by the name it gives itself, as
+// KDE reads it.
+void TestSettings::schemesShowTheirOwnNames()
+{
+    QFETCH(QByteArray, general);
+    QFETCH(QString, shown);
+    const QString scheme = sandbox()->path(QStringLiteral("data-home/color-schemes/HarbourNight.colors"));
+    const auto removeScheme = qScopeGuard([&scheme] { QFile::remove(scheme); });
+    QVERIFY(writeFile(scheme, "[Colors:Window]\nBackgroundNormal=20,40,60\n\n[General]\n" + general));
+
+    auto window = openWindow();
+    auto *schemes = window->findChild<QListWidget *>(QStringLiteral("theme.colorScheme"));
+    QListWidgetItem *item = itemWithValue(schemes, scheme);
+    QVERIFY2(item, "the scheme is not on the Colors page");
+    QCOMPARE(item->text(), shown);
 }
 
 void TestSettings::revertReturnsToTheOpenedFile()

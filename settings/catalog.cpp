@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPainter>
-#include <QSettings>
 #include <QStyle>
 
 namespace Catalog {
@@ -22,8 +21,7 @@ QString schemeName(const QString &path)
 {
     QString name;
     if (ConfigEdit::Available::colorSchemeState(path) == ConfigEdit::Available::ColorSchemeState::Usable)
-        // QSettings reads the keys of an INI file's [General] group as keys of no group.
-        name = QSettings(path, QSettings::IniFormat).value(QStringLiteral("Name")).toString();
+        name = Lumora::colorSchemeName(path);
     return name.isEmpty() ? QFileInfo(path).completeBaseName() : name;
 }
 

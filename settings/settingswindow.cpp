@@ -8,8 +8,10 @@
 #include "catalog.h"
 #include "checker.h"
 #include "configlocation.h"
+#include "configmanager.h"
 #include "configreaders.h"
 #include "configwatcher.h"
+#include "editedfilewatcher.h"
 #include "editfile.h"
 #include "filelimits.h"
 #include "jsonoutline.h"
@@ -129,6 +131,14 @@ QString withoutMnemonic(QString text)
     return text.remove(QLatin1Char('&'));
 }
 
+// Whether path names the file that the session's ConfigWatcher watches: the
+// one this process's settings record comes from.
+bool isSessionFile(const QString &path)
+{
+    const QString sessionFile = configManager()->configPath;
+    return !sessionFile.isEmpty() && QFileInfo(sessionFile).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+}
+
 } // namespace
 
 SettingsWindow::SettingsWindow(const QString &path, QWidget *parent)
@@ -137,6 +147,13 @@ SettingsWindow::SettingsWindow(const QString &path, QWidget *parent)
 {
     setWindowTitle(tr("Lumora Settings"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("lumora-settings")));
+    // Edits of the file are followed from before the first read, so that
+    // none falls between. The session's watcher, which the platform theme
+    // uses too when it runs under Lumora, watches only the session's file.
+    if (isSessionFile(m_path))
+        connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, this, &SettingsWindow::reload);
+    else
+        connect(new EditedFileWatcher(m_path, this), &EditedFileWatcher::changed, this, &SettingsWindow::reload);
     readFile();
     m_opened = m_content;
 
@@ -210,9 +227,6 @@ SettingsWindow::SettingsWindow(const QString &path, QWidget *parent)
     showValues();
     if (!m_parses)
         setProblem(problem(), true);
-    // The session's watcher of the file, which the platform theme uses too
-    // when it runs under Lumora.
-    connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, this, &SettingsWindow::reload);
 }
 
 QString SettingsWindow::problem() const

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPainter>
-#include <QSettings>
 #include <QStyle>
 
 namespace Catalog {
@@ -21,9 +20,8 @@ namespace Catalog {
 QString schemeName(const QString &path)
 {
     QString name;
-    if (Lumoractl::Available::colorSchemeState(path) == Lumoractl::Available::ColorSchemeState::Usable)
-        // QSettings reads the keys of an INI file's [General] group as keys of no group.
-        name = QSettings(path, QSettings::IniFormat).value(QStringLiteral("Name")).toString();
+    if (ConfigEdit::Available::colorSchemeState(path) == ConfigEdit::Available::ColorSchemeState::Usable)
+        name = Lumora::colorSchemeName(path);
     return name.isEmpty() ? QFileInfo(path).completeBaseName() : name;
 }
 
@@ -71,7 +69,7 @@ QStringList sampleIconNames()
 
 QPixmap iconSamples(const QString &theme, const QPalette &palette, const QString &schemePath, int size)
 {
-    const QStringList searchPaths = Lumoractl::Available::iconSearchPaths();
+    const QStringList searchPaths = ConfigEdit::Available::iconSearchPaths();
     // The theme, the themes it inherits and hicolor, as the icon loader searches them.
     QList<IconTheme> chain { IconTheme::load(theme, searchPaths) };
     const QStringList inherits = chain.first().inherits();

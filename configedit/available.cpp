@@ -18,7 +18,7 @@
 #include <QStandardPaths>
 #include <QStyleFactory>
 
-namespace Lumoractl::Available {
+namespace ConfigEdit::Available {
 
 // Case-insensitive, then case-sensitive: the same order on every run.
 static void sortNames(QStringList &names)
@@ -230,4 +230,4 @@ bool fontFamilyKnown(const QString &family)
     return QFontDatabase::hasFamily(family);
 }
 
-} // namespace Lumoractl::Available
+} // namespace ConfigEdit::Available

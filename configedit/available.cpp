@@ -5,6 +5,7 @@
 
 #include "distinctfolders.h"
 #include "filelimits.h"
+#include "iconsearchpaths.h"
 #include "regularfile.h"
 
 #include <QCoreApplication>
@@ -37,14 +38,7 @@ bool isLumoraKey(const QString &key)
 
 QStringList iconSearchPaths()
 {
-    QStringList paths { QDir::homePath() + QLatin1String("/.icons") };
-    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    for (const QString &dir : dataDirs) {
-        const QString path = dir + QLatin1String("/icons");
-        if (!paths.contains(path))
-            paths << path;
-    }
-    return paths;
+    return Lumora::iconThemeFolders();
 }
 
 static bool holdsCursors(const QString &themeDir)

@@ -210,9 +210,9 @@ void check(benchmark::State &state, bool duplicate)
     const QByteArray text = configMembers(state.range(0) * 1024, duplicate);
     const QString path = QStringLiteral("lumora.json");
     for (auto _ : state) {
-        Lumoractl::Checker checker(text);
+        ConfigEdit::Checker checker(text);
         qsizetype printed = 0;
-        for (const Lumoractl::Diagnostic &diagnostic : checker.run())
+        for (const ConfigEdit::Diagnostic &diagnostic : checker.run())
             printed += checker.format(path, diagnostic).size();
         benchmark::DoNotOptimize(printed);
     }

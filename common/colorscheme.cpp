@@ -5,7 +5,9 @@
 
 #include "accent_p.h"
 #include "colorschemeconfig_p.h"
+#include "filelimits.h"
 #include "palettebuilder_p.h"
+#include "regularfile.h"
 
 #include <QMutex>
 
@@ -71,6 +73,18 @@ ColorSchemeLook loadColorSchemeLook(const QString &path, const QColor &accent)
         last.valid = true;
     }
     return look;
+}
+
+QString colorSchemeName(const QString &path)
+{
+    IniConfig config;
+    config.setGroupFilter({ QByteArrayView("General") });
+    for (const QString &file : colorSchemeFiles(path)) {
+        if (const std::optional<QByteArray> data = readRegularFile(file, colorSchemeFileLimit.bytes()))
+            config.merge(*data);
+    }
+    const std::optional<QByteArrayView> name = config.value("General", "Name");
+    return name ? QString::fromUtf8(*name) : QString();
 }
 
 } // namespace Lumora

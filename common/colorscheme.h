@@ -49,4 +49,11 @@ struct ColorSchemeLook {
 // Reads the scheme at path, as Style::loadColorScheme() does, once for all.
 LUMORA_COMMON_EXPORT ColorSchemeLook loadColorSchemeLook(const QString &path, const QColor &accent = QColor());
 
+// The name the color scheme file at path gives itself, as KDE reads it: Name
+// in its [General] group, in the default locale's language where the file
+// has a translation ("Name[de]=..."). The scheme's files are read as for
+// Style::loadColorScheme(), within colorSchemeFileLimit; empty when they
+// name nothing or cannot be read.
+LUMORA_COMMON_EXPORT QString colorSchemeName(const QString &path);
+
 } // namespace Lumora

@@ -4,7 +4,7 @@
 #include "configkeys_p.h"
 
 #include "appearance.h"
-#include "configlocation_p.h"
+#include "configlocation.h"
 #include "configreaders_p.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "configlocation_p.h"
+#include "configlocation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "configmanager.h"
 
 #include "configkeys_p.h"
-#include "configlocation_p.h"
+#include "configlocation.h"
 #include "filelimits.h"
 #include "regularfile.h"
 

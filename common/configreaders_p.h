@@ -3,26 +3,12 @@
 
 #pragma once
 
-#include "lumora_common_export.h"
-
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QString>
+#include "configreaders.h"
 
 // Typed lookups of dotted keys ("theme.font.size") in the parsed document.
 // They never fail: a missing or unusable value yields the default and a
 // debug message.
 
-LUMORA_COMMON_EXPORT QJsonValue valueAtPath(const QJsonObject &root, const QString &key);
 int readInt(const QJsonObject &root, const QString &key, int defaultValue);
 QString readString(const QJsonObject &root, const QString &key, const QString &defaultValue);
 bool readBool(const QJsonObject &root, const QString &key);
-
-// What a reader makes of a value; the checker and `lumoractl show` use the
-// same verdicts as the loader.
-// OutOfRange: a whole number no int holds; OutsideKeyRange: an int that the
-// key's own range refuses.
-enum class ValueVerdict { Usable, Missing, WrongType, Fraction, OutOfRange, OutsideKeyRange };
-LUMORA_COMMON_EXPORT ValueVerdict intVerdict(const QJsonValue &value);
-LUMORA_COMMON_EXPORT ValueVerdict stringVerdict(const QJsonValue &value);
-LUMORA_COMMON_EXPORT ValueVerdict boolVerdict(const QJsonValue &value);

@@ -8,19 +8,22 @@
 
 namespace Lumora {
 
+QStringList iconThemeFolders()
+{
+    QStringList folders { QDir::homePath() + QLatin1String("/.icons") };
+    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString &dir : dataDirs) {
+        const QString folder = dir + QLatin1String("/icons");
+        if (!folders.contains(folder, Qt::CaseSensitive))
+            folders.append(folder);
+    }
+    return folders;
+}
+
 QStringList iconThemeSearchPaths()
 {
-    QStringList candidates { QDir::homePath() + QLatin1String("/.icons") };
-    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    for (const QString &dir : dataDirs)
-        candidates.append(dir + QLatin1String("/icons"));
-
-    QStringList paths;
-    paths.reserve(candidates.size());
-    for (const QString &candidate : std::as_const(candidates)) {
-        if (!paths.contains(candidate, Qt::CaseSensitive) && QDir(candidate).exists())
-            paths.append(candidate);
-    }
+    QStringList paths = iconThemeFolders();
+    paths.removeIf([](const QString &folder) { return !QDir(folder).exists(); });
     return paths;
 }
 

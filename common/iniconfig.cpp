@@ -3,7 +3,7 @@
 
 #include "iniconfig_p.h"
 
-#include "hexdigit_p.h"
+#include "hexdigit.h"
 
 #include <QLocale>
 #include <QUtf8StringView>

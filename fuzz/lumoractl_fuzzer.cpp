@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-using namespace Lumoractl;
+using namespace ConfigEdit;
 
 namespace {
 

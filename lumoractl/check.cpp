@@ -5,7 +5,8 @@
 
 #include "checker.h"
 #include "cli.h"
-#include "configlocation_p.h"
+#include "configlocation.h"
+#include "filetoolarge.h"
 #include "regularfile.h"
 #include "sourcetext.h"
 
@@ -121,7 +122,7 @@ int check(const QStringList &arguments)
         = Lumora::readRegularFile(path, Lumora::configFileLimit.bytes(), QIODevice::ReadOnly, &size);
     if (!content && size > Lumora::configFileLimit.bytes()) {
         // Lumora reads none of it, as of a file it cannot open.
-        out() << path << ": error: " << fileTooLarge(size, Lumora::configFileLimit) << '\n';
+        out() << path << ": error: " << ConfigEdit::fileTooLarge(size, Lumora::configFileLimit) << '\n';
         if (!quiet)
             out() << path << ": 1 error, 0 warnings\n";
         return 2;
@@ -129,11 +130,11 @@ int check(const QStringList &arguments)
     if (!content)
         return fail(QStringLiteral("%1: cannot read: %2").arg(path, unreadableReason(path, errno)), 2);
 
-    Checker checker(*content);
-    const QList<Diagnostic> diagnostics = checker.run();
+    ConfigEdit::Checker checker(*content);
+    const QList<ConfigEdit::Diagnostic> diagnostics = checker.run();
     int errors = 0;
     int warnings = 0;
-    for (const Diagnostic &diagnostic : diagnostics) {
+    for (const ConfigEdit::Diagnostic &diagnostic : diagnostics) {
         (diagnostic.error ? errors : warnings) += 1;
         out() << checker.format(path, diagnostic);
     }

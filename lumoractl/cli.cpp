@@ -3,11 +3,6 @@
 
 #include "cli.h"
 
-#include "configlocation_p.h"
-
-#include <QDir>
-#include <QUrl>
-
 namespace Lumoractl {
 
 QTextStream &out()
@@ -54,36 +49,6 @@ bool takeFileOption(QStringList &arguments, QString *file)
         }
     }
     return true;
-}
-
-QString userConfigPath()
-{
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The XDG rules ignore an empty or relative XDG_CONFIG_HOME.
-    if (!configHome.isEmpty() && QDir::isAbsolutePath(configHome))
-        return QDir(configHome).filePath(QStringLiteral("lumora/config.json"));
-    return QDir::homePath() + QLatin1String("/.config/lumora/config.json");
-}
-
-QString editedConfigPath()
-{
-    const QString found = findConfigFile();
-    return found.isEmpty() ? userConfigPath() : found;
-}
-
-QString schemaReference()
-{
-    return QUrl::fromLocalFile(QStringLiteral(LUMORA_SCHEMA_PATH)).toString();
-}
-
-QString fileTooLarge(qint64 size, Lumora::FileLimit limit)
-{
-    constexpr qint64 mebibyte = 1024 * 1024;
-    const qint64 tenths = (size * 10 + mebibyte - 1) / mebibyte;
-    QString shown = QString::number(tenths / 10);
-    if (tenths % 10 != 0)
-        shown += QLatin1Char('.') + QString::number(tenths % 10);
-    return QStringLiteral("file is %1 MiB, larger than the %2 MiB Lumora reads").arg(shown).arg(limit.mebibytes);
 }
 
 } // namespace Lumoractl

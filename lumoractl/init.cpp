@@ -6,17 +6,18 @@
 #include "atomicwrite.h"
 #include "cli.h"
 #include "configeditor.h"
+#include "configpaths.h"
 #include "keylookup.h"
 
 namespace Lumoractl {
 
 QByteArray starterConfiguration()
 {
-    ConfigEditor editor(QByteArray {});
-    editor.setValue({ QStringLiteral("$schema") }, jsonLiteral(schemaReference()).toUtf8());
+    ConfigEdit::ConfigEditor editor(QByteArray {});
+    editor.setValue({ QStringLiteral("$schema") }, ConfigEdit::jsonLiteral(ConfigEdit::schemaReference()).toUtf8());
     for (const Lumora::ConfigKey &key : Lumora::configKeys())
-        editor.setValue(
-            QString::fromLatin1(key.key).split(QLatin1Char('.')), jsonLiteral(Lumora::defaultValue(key)).toUtf8());
+        editor.setValue(QString::fromLatin1(key.key).split(QLatin1Char('.')),
+            ConfigEdit::jsonLiteral(Lumora::defaultValue(key)).toUtf8());
     return editor.text();
 }
 
@@ -38,8 +39,8 @@ int init(const QStringList &arguments)
     if (!rest.isEmpty())
         return fail(QStringLiteral("usage: lumoractl init [--file FILE]"), 2);
     if (path.isEmpty())
-        path = userConfigPath();
-    const QString problem = createFileExclusively(path, starterConfiguration());
+        path = ConfigEdit::userConfigPath();
+    const QString problem = ConfigEdit::createFileExclusively(path, starterConfiguration());
     if (!problem.isEmpty())
         return fail(problem + QLatin1String("; not overwritten"));
     out() << "Wrote " << path << '\n';

@@ -13,11 +13,12 @@ static const struct {
     const char *summary;
     QStringList (*items)();
 } lists[] = {
-    { "schemes", "color scheme files, for theme.colorScheme", Available::colorSchemeFiles },
-    { "icon-themes", "icon themes, for theme.iconTheme", Available::iconThemes },
-    { "cursor-themes", "mouse cursor themes, for theme.cursorTheme", Available::cursorThemes },
-    { "styles", "widget styles, for theme.style", Available::widgetStyles },
-    { "dialog-themes", "platform themes that can serve dialogs, for misc.dialogTheme", Available::dialogThemes },
+    { "schemes", "color scheme files, for theme.colorScheme", ConfigEdit::Available::colorSchemeFiles },
+    { "icon-themes", "icon themes, for theme.iconTheme", ConfigEdit::Available::iconThemes },
+    { "cursor-themes", "mouse cursor themes, for theme.cursorTheme", ConfigEdit::Available::cursorThemes },
+    { "styles", "widget styles, for theme.style", ConfigEdit::Available::widgetStyles },
+    { "dialog-themes", "platform themes that can serve dialogs, for misc.dialogTheme",
+        ConfigEdit::Available::dialogThemes },
 };
 
 static int listUsage(QTextStream &stream)

@@ -92,11 +92,11 @@ static QByteArray keysRoff()
     for (const ConfigKey &key : Lumora::configKeys()) {
         roff += QLatin1String(".TP\n.B ") + roffEscape(QString::fromLatin1(key.key)) + QLatin1Char('\n');
         roff += roffEscape(key.fullDescription()) + QLatin1String(".\n.br\n");
-        roff += QLatin1String("Type: ") + roffEscape(expectedType(key));
+        roff += QLatin1String("Type: ") + roffEscape(ConfigEdit::expectedType(key));
         if (key.hasRange())
             roff += QStringLiteral(" from %1 to %2").arg(key.minimum).arg(key.maximum);
-        roff
-            += QLatin1String("; default: ") + roffEscape(jsonLiteral(Lumora::defaultValue(key))) + QLatin1String(".\n");
+        roff += QLatin1String("; default: ") + roffEscape(ConfigEdit::jsonLiteral(Lumora::defaultValue(key)))
+            + QLatin1String(".\n");
     }
     return roff.toUtf8();
 }
@@ -147,10 +147,10 @@ int keys(const QStringList &arguments)
         out() << key.key << '\n';
         if (namesOnly)
             continue;
-        QString takes = expectedType(key);
+        QString takes = ConfigEdit::expectedType(key);
         if (key.hasRange())
             takes += QStringLiteral(" from %1 to %2").arg(key.minimum).arg(key.maximum);
-        out() << "    " << takes << ", default " << jsonLiteral(Lumora::defaultValue(key)) << '\n';
+        out() << "    " << takes << ", default " << ConfigEdit::jsonLiteral(Lumora::defaultValue(key)) << '\n';
         out() << "    " << key.fullDescription() << "\n";
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "checker.h"
 #include "cli.h"
 #include "configeditor.h"
+#include "configpaths.h"
 #include "editfile.h"
 #include "keylookup.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 int write(const QString &path, const QByteArray &before, const QByteArray &after)
 {
-    const QString problem = writeEdited(path, before, after);
+    const QString problem = ConfigEdit::writeEdited(path, before, after);
     if (!problem.isEmpty())
         return fail(QStringLiteral("%1: %2").arg(path, problem));
     return 0;
@@ -60,7 +61,7 @@ int unsetUsage()
 
 int unknownKey(const QString &name)
 {
-    const QString suggestion = suggestKey(name);
+    const QString suggestion = ConfigEdit::suggestKey(name);
     return fail(suggestion.isEmpty() ? QStringLiteral("unknown key '%1' (see 'lumoractl keys')").arg(name)
                                      : QStringLiteral("unknown key '%1'; did you mean '%2'?").arg(name, suggestion));
 }
@@ -78,25 +79,25 @@ int set(const QStringList &arguments)
     if (rest.size() != 2)
         return fail(QStringLiteral("usage: lumoractl set [--file FILE] KEY VALUE"), 2);
     const QString name = rest.at(0);
-    const ConfigKey *key = findKey(name);
+    const ConfigKey *key = ConfigEdit::findKey(name);
     if (!key)
         return unknownKey(name);
     QString problem;
-    const std::optional<QByteArray> literal = literalFor(*key, rest.at(1), &problem);
+    const std::optional<QByteArray> literal = ConfigEdit::literalFor(*key, rest.at(1), &problem);
     if (!literal)
         return fail(problem);
 
     if (path.isEmpty())
-        path = editedConfigPath();
-    const EditableFile before = readEditable(path);
+        path = ConfigEdit::editedConfigPath();
+    const ConfigEdit::EditableFile before = ConfigEdit::readEditable(path);
     if (!before.content)
         return fail(before.problem, before.status);
-    const std::optional<QByteArray> after = editedText(*before.content, { { name, *literal } }, &problem);
+    const std::optional<QByteArray> after = ConfigEdit::editedText(*before.content, { { name, *literal } }, &problem);
     if (!after)
         return fail(QStringLiteral("%1: %2; not changed").arg(path, problem));
 
     const QString written = QJsonDocument::fromJson("[" + *literal + "]").array().at(0).toVariant().toString();
-    for (const Diagnostic &diagnostic : checkInstalledValue(*key, written)) {
+    for (const ConfigEdit::Diagnostic &diagnostic : ConfigEdit::checkInstalledValue(*key, written)) {
         err() << "lumoractl: warning: ";
         if (!diagnostic.file.isEmpty())
             err() << diagnostic.file << ": ";
@@ -121,15 +122,15 @@ int unset(const QStringList &arguments)
         return fail(QStringLiteral("'%1' is not a key").arg(name), 2);
 
     if (path.isEmpty())
-        path = editedConfigPath();
-    const EditableFile before = readEditable(path);
+        path = ConfigEdit::editedConfigPath();
+    const ConfigEdit::EditableFile before = ConfigEdit::readEditable(path);
     if (!before.content)
         return fail(before.problem, before.status);
     if (before.content->isEmpty())
-        return findKey(name) ? 0 : unknownKey(name);
-    ConfigEditor editor(*before.content);
+        return ConfigEdit::findKey(name) ? 0 : unknownKey(name);
+    ConfigEdit::ConfigEditor editor(*before.content);
     if (!editor.unsetValue(parts)) {
-        if (!findKey(name) && !isContainer(name))
+        if (!ConfigEdit::findKey(name) && !ConfigEdit::isContainer(name))
             return unknownKey(name);
         return 0;
     }

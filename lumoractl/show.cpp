@@ -5,9 +5,10 @@
 
 #include "appearance.h"
 #include "cli.h"
-#include "configkeys_p.h"
+#include "configkeys.h"
 #include "configmanager.h"
-#include "configreaders_p.h"
+#include "configreaders.h"
+#include "filetoolarge.h"
 #include "settingsportal.h"
 #include "keylookup.h"
 #include "regularfile.h"
@@ -96,7 +97,7 @@ int show(const QStringList &arguments)
             out << "The file's top level is not a JSON object: every setting has its default.\n";
         root = document.object();
     } else if (size > Lumora::configFileLimit.bytes()) {
-        out << "The file cannot be read (" << fileTooLarge(size, Lumora::configFileLimit)
+        out << "The file cannot be read (" << ConfigEdit::fileTooLarge(size, Lumora::configFileLimit)
             << "): every setting has its default.\n";
     } else if (!record.configPath.isEmpty()) {
         out << "The file cannot be read: every setting has its default.\n";
@@ -108,7 +109,7 @@ int show(const QStringList &arguments)
         keyWidth = std::max(keyWidth, int(qstrlen(key.key)));
     for (const Lumora::ConfigKey &key : Lumora::configKeys()) {
         const QJsonValue fileValue = valueAtPath(root, QString::fromLatin1(key.key));
-        const bool fromFile = verdict(key, fileValue) == ValueVerdict::Usable;
+        const bool fromFile = ConfigEdit::verdict(key, fileValue) == ValueVerdict::Usable;
         out << QString::fromLatin1(key.key).leftJustified(keyWidth + 2)
             << displayValue(Lumora::currentValue(record, key)).leftJustified(24) << ' '
             << (fromFile ? "file" : "default") << '\n';

@@ -5,7 +5,9 @@
 
 #include "checker.h"
 #include "cli.h"
-#include "configlocation_p.h"
+#include "configlocation.h"
+#include "configpaths.h"
+#include "filetoolarge.h"
 #include "regularfile.h"
 
 #include <QCoreApplication>
@@ -101,17 +103,17 @@ static QString wholeFileProblem(const QString &path)
     const std::optional<QByteArray> content
         = Lumora::readRegularFile(path, Lumora::configFileLimit.bytes(), QIODevice::ReadOnly, &size);
     if (!content && size > Lumora::configFileLimit.bytes())
-        return path + QStringLiteral(": ") + fileTooLarge(size, Lumora::configFileLimit);
+        return path + QStringLiteral(": ") + ConfigEdit::fileTooLarge(size, Lumora::configFileLimit);
     if (!content)
         return path + QStringLiteral(": cannot be read");
-    Checker checker(*content);
-    const QList<Diagnostic> diagnostics = checker.run();
+    ConfigEdit::Checker checker(*content);
+    const QList<ConfigEdit::Diagnostic> diagnostics = checker.run();
     if (!checker.ignoresWholeFile() || diagnostics.isEmpty())
         return {};
-    const Diagnostic &first = diagnostics.first();
+    const ConfigEdit::Diagnostic &first = diagnostics.first();
     if (first.offset < 0)
         return path + QStringLiteral(": ") + first.message;
-    const SourceText::Position position = checker.source().position(first.offset);
+    const ConfigEdit::SourceText::Position position = checker.source().position(first.offset);
     return QStringLiteral("%1:%2:%3: %4").arg(path).arg(position.line).arg(position.column).arg(first.message);
 }
 
@@ -137,7 +139,8 @@ int status(const QStringList &arguments)
     const QString path = findConfigFile();
     out() << label("Configuration file");
     if (path.isEmpty())
-        out() << "none (every setting has its default; 'lumoractl init' writes " << userConfigPath() << ")\n";
+        out() << "none (every setting has its default; 'lumoractl init' writes " << ConfigEdit::userConfigPath()
+              << ")\n";
     else
         out() << QFileInfo(path).absoluteFilePath() << '\n';
     const QString problem = path.isEmpty() ? QString() : wholeFileProblem(path);

@@ -6,14 +6,14 @@
 #include "available.h"
 #include "colorscheme.h"
 #include "iconrenderer_p.h"
-#include "icontheme_p.h"
+#include "iconsearchpaths.h"
+#include "iconthemechain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPainter>
-#include <QSettings>
 #include <QStyle>
 
 namespace Catalog {
@@ -21,9 +21,8 @@ namespace Catalog {
 QString schemeName(const QString &path)
 {
     QString name;
-    if (Lumoractl::Available::colorSchemeState(path) == Lumoractl::Available::ColorSchemeState::Usable)
-        // QSettings reads the keys of an INI file's [General] group as keys of no group.
-        name = QSettings(path, QSettings::IniFormat).value(QStringLiteral("Name")).toString();
+    if (ConfigEdit::Available::colorSchemeState(path) == ConfigEdit::Available::ColorSchemeState::Usable)
+        name = Lumora::colorSchemeName(path);
     return name.isEmpty() ? QFileInfo(path).completeBaseName() : name;
 }
 
@@ -71,25 +70,9 @@ QStringList sampleIconNames()
 
 QPixmap iconSamples(const QString &theme, const QPalette &palette, const QString &schemePath, int size)
 {
-    const QStringList searchPaths = Lumoractl::Available::iconSearchPaths();
-    // The theme, the themes it inherits and hicolor, as the icon loader searches them.
-    QList<IconTheme> chain { IconTheme::load(theme, searchPaths) };
-    const QStringList inherits = chain.first().inherits();
-    for (const QString &parent : inherits)
-        chain << IconTheme::load(parent, searchPaths);
-    if (theme != QLatin1String("hicolor") && !inherits.contains(QLatin1String("hicolor")))
-        chain << IconTheme::load(QStringLiteral("hicolor"), searchPaths);
-
-    const Lumora::StatusColors status = Lumora::loadColorSchemeLook(schemePath).statusColors;
-    IconColors colors;
-    colors.text = palette.color(QPalette::WindowText);
-    colors.background = palette.color(QPalette::Window);
-    colors.highlight = palette.color(QPalette::Highlight);
-    colors.highlightedText = palette.color(QPalette::HighlightedText);
-    colors.accent = colors.highlight;
-    colors.positive = status.positive;
-    colors.neutral = status.neutral;
-    colors.negative = status.negative;
+    // The theme's chain and colors, as the icon loader would draw them.
+    const IconThemeChain chain = IconThemeChain::load(theme, Lumora::iconThemeSearchPaths());
+    const IconColors colors = IconColors::from(palette, Lumora::loadColorSchemeLook(schemePath).statusColors);
 
     const QStringList names = sampleIconNames();
     const int gap = size / 4;
@@ -97,11 +80,11 @@ QPixmap iconSamples(const QString &theme, const QPalette &palette, const QString
     row.fill(Qt::transparent);
     QPainter painter(&row);
     for (int i = 0; i < names.size(); ++i) {
-        for (const IconTheme &member : std::as_const(chain)) {
+        for (const IconTheme &member : chain.themes) {
             const QString path = member.lookup(names.at(i), size, 1);
             if (path.isEmpty())
                 continue;
-            const bool recolor = chain.first().followsColorScheme() && IconRenderer::isSvg(path);
+            const bool recolor = chain.followsColorScheme && IconRenderer::isSvg(path);
             const QImage image
                 = IconRenderer::render(path, QSize(size, size), recolor ? colors.styleSheet(false) : QString());
             painter.drawImage(i * (size + gap), 0, image);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "cli.h"
+#include "configpaths.h"
 #include "settingswindow.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     parser.addOption(screenshotOption);
     parser.process(app);
 
-    const QString path = parser.isSet(fileOption) ? parser.value(fileOption) : Lumoractl::editedConfigPath();
+    const QString path = parser.isSet(fileOption) ? parser.value(fileOption) : ConfigEdit::editedConfigPath();
     SettingsWindow window(path);
     window.resize(960, 640);
     window.show();

@@ -7,9 +7,11 @@
 #include "available.h"
 #include "catalog.h"
 #include "checker.h"
-#include "configlocation_p.h"
-#include "configreaders_p.h"
+#include "configlocation.h"
+#include "configmanager.h"
+#include "configreaders.h"
 #include "configwatcher.h"
+#include "editedfilewatcher.h"
 #include "editfile.h"
 #include "filelimits.h"
 #include "jsonoutline.h"
@@ -43,7 +45,7 @@ namespace {
 
 const ConfigKey &keyNamed(const char *name)
 {
-    const ConfigKey *key = Lumoractl::findKey(QLatin1String(name));
+    const ConfigKey *key = ConfigEdit::findKey(QLatin1String(name));
     Q_ASSERT(key);
     return *key;
 }
@@ -64,14 +66,14 @@ QString commandLineText(const QJsonValue &value)
 }
 
 // The member at a dotted key in a scanned document, if written there.
-const Lumoractl::JsonNode *nodeAt(const Lumoractl::JsonNode &root, const QString &key)
+const ConfigEdit::JsonNode *nodeAt(const ConfigEdit::JsonNode &root, const QString &key)
 {
-    const Lumoractl::JsonNode *node = &root;
+    const ConfigEdit::JsonNode *node = &root;
     const QStringList parts = key.split(QLatin1Char('.'));
     for (const QString &part : parts) {
-        if (node->kind != Lumoractl::JsonNode::Kind::Object)
+        if (node->kind != ConfigEdit::JsonNode::Kind::Object)
             return nullptr;
-        const Lumoractl::JsonMember *member = node->member(part);
+        const ConfigEdit::JsonMember *member = node->member(part);
         if (!member)
             return nullptr;
         node = &member->value;
@@ -83,12 +85,12 @@ const Lumoractl::JsonNode *nodeAt(const Lumoractl::JsonNode &root, const QString
 QMap<QString, QByteArray> writtenValues(const QByteArray &text)
 {
     QMap<QString, QByteArray> values;
-    Lumoractl::JsonNode root;
-    Lumoractl::JsonSyntaxError error;
-    if (text.trimmed().isEmpty() || !Lumoractl::scanJson(text, &root, &error))
+    ConfigEdit::JsonNode root;
+    ConfigEdit::JsonSyntaxError error;
+    if (text.trimmed().isEmpty() || !ConfigEdit::scanJson(text, &root, &error))
         return values;
     for (const ConfigKey &key : Lumora::configKeys()) {
-        if (const Lumoractl::JsonNode *node = nodeAt(root, keyName(key)))
+        if (const ConfigEdit::JsonNode *node = nodeAt(root, keyName(key)))
             values.insert(keyName(key), text.mid(node->begin, node->end - node->begin));
     }
     return values;
@@ -129,6 +131,14 @@ QString withoutMnemonic(QString text)
     return text.remove(QLatin1Char('&'));
 }
 
+// Whether path names the file that the session's ConfigWatcher watches: the
+// one this process's settings record comes from.
+bool isSessionFile(const QString &path)
+{
+    const QString sessionFile = configManager()->configPath;
+    return !sessionFile.isEmpty() && QFileInfo(sessionFile).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+}
+
 } // namespace
 
 SettingsWindow::SettingsWindow(const QString &path, QWidget *parent)
@@ -137,6 +147,13 @@ SettingsWindow::SettingsWindow(const QString &path, QWidget *parent)
 {
     setWindowTitle(tr("Lumora Settings"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("lumora-settings")));
+    // Edits of the file are followed from before the first read, so that
+    // none falls between. The session's watcher, which the platform theme
+    // uses too when it runs under Lumora, watches only the session's file.
+    if (isSessionFile(m_path))
+        connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, this, &SettingsWindow::reload);
+    else
+        connect(new EditedFileWatcher(m_path, this), &EditedFileWatcher::changed, this, &SettingsWindow::reload);
     readFile();
     m_opened = m_content;
 
@@ -210,17 +227,14 @@ SettingsWindow::SettingsWindow(const QString &path, QWidget *parent)
     showValues();
     if (!m_parses)
         setProblem(problem(), true);
-    // The session's watcher of the file, which the platform theme uses too
-    // when it runs under Lumora.
-    connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, this, &SettingsWindow::reload);
 }
 
 QString SettingsWindow::problem() const
 {
     if (!m_parses) {
-        Lumoractl::Checker checker(m_content);
-        const QList<Lumoractl::Diagnostic> diagnostics = checker.run();
-        for (const Lumoractl::Diagnostic &diagnostic : diagnostics) {
+        ConfigEdit::Checker checker(m_content);
+        const QList<ConfigEdit::Diagnostic> diagnostics = checker.run();
+        for (const ConfigEdit::Diagnostic &diagnostic : diagnostics) {
             if (diagnostic.error)
                 return checker.format(m_path, diagnostic).trimmed();
         }
@@ -230,8 +244,8 @@ QString SettingsWindow::problem() const
 
 bool SettingsWindow::readFile()
 {
-    const Lumoractl::EditableFile file = Lumoractl::readEditable(m_path);
-    const QString target = Lumoractl::resolveLinks(m_path);
+    const ConfigEdit::EditableFile file = ConfigEdit::readEditable(m_path);
+    const QString target = ConfigEdit::resolveLinks(m_path);
     const auto bytes = Lumora::readRegularFile(target, Lumora::configFileLimit.bytes());
     m_content = bytes.value_or(QByteArray());
     m_parses = file.content.has_value();
@@ -259,9 +273,9 @@ QJsonValue SettingsWindow::value(const QString &name) const
 {
     if (m_pending.contains(name))
         return m_pending.value(name);
-    const ConfigKey *key = Lumoractl::findKey(name);
+    const ConfigKey *key = ConfigEdit::findKey(name);
     const QJsonValue written = valueAtPath(m_file, name);
-    if (key && Lumoractl::verdict(*key, written) == ValueVerdict::Usable)
+    if (key && ConfigEdit::verdict(*key, written) == ValueVerdict::Usable)
         return written;
     return key ? Lumora::defaultValue(*key) : QJsonValue();
 }
@@ -446,7 +460,7 @@ QWidget *SettingsWindow::bindControl(const ConfigKey &key)
 QWidget *SettingsWindow::createColorsPage()
 {
     QListWidget *list
-        = bindList("theme.colorScheme", tr("None (Qt's own colors)"), Lumoractl::Available::colorSchemeFiles());
+        = bindList("theme.colorScheme", tr("None (Qt's own colors)"), ConfigEdit::Available::colorSchemeFiles());
     list->setIconSize(Catalog::swatches(QPalette(), 16).size());
     // Each file by the name it gives itself, with its colors.
     for (int i = 1; i < list->count(); ++i) {
@@ -552,7 +566,7 @@ QWidget *SettingsWindow::listPage(QListWidget *list, QVBoxLayout **layout)
 {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    column->addWidget(labelFor(*Lumoractl::findKey(list->objectName()), list));
+    column->addWidget(labelFor(*ConfigEdit::findKey(list->objectName()), list));
     column->addWidget(list, 1);
     if (layout)
         *layout = column;
@@ -561,7 +575,7 @@ QWidget *SettingsWindow::listPage(QListWidget *list, QVBoxLayout **layout)
 
 QWidget *SettingsWindow::createIconsPage()
 {
-    m_iconThemes = bindList("theme.iconTheme", tr("None"), Lumoractl::Available::iconThemes());
+    m_iconThemes = bindList("theme.iconTheme", tr("None"), ConfigEdit::Available::iconThemes());
     const int size = 22;
     m_iconThemes->setIconSize(QSize(Catalog::sampleIconNames().size() * (size + size / 4), size));
     QVBoxLayout *layout = nullptr;
@@ -575,7 +589,7 @@ QWidget *SettingsWindow::createIconsPage()
     const QString sessionChoice = tr("As the session says");
     const ConfigKey &cursorThemeKey = keyNamed("theme.cursorTheme");
     QList<std::pair<QString, QString>> cursorThemes { { sessionChoice, QString() } };
-    const QStringList installed = Lumoractl::Available::cursorThemes();
+    const QStringList installed = ConfigEdit::Available::cursorThemes();
     for (const QString &theme : installed)
         cursorThemes.append({ theme, theme });
     QComboBox *cursorTheme = bindChoices(cursorThemeKey, cursorThemes);
@@ -591,7 +605,7 @@ QWidget *SettingsWindow::createIconsPage()
 QWidget *SettingsWindow::createStylePage()
 {
     QVBoxLayout *layout = nullptr;
-    QWidget *page = listPage(bindList("theme.style", QString(), Lumoractl::Available::widgetStyles()), &layout);
+    QWidget *page = listPage(bindList("theme.style", QString(), ConfigEdit::Available::widgetStyles()), &layout);
 
     const ConfigKey &quick = keyNamed("theme.quickStyle");
     QList<std::pair<QString, QString>> quickChoices { { tr("As Qt chooses"), QString() } };
@@ -662,7 +676,7 @@ QWidget *SettingsWindow::createBehaviourPage()
 
 QWidget *SettingsWindow::createDialogsPage()
 {
-    return listPage(bindList("misc.dialogTheme", tr("Qt's own dialogs"), Lumoractl::Available::dialogThemes()));
+    return listPage(bindList("misc.dialogTheme", tr("Qt's own dialogs"), ConfigEdit::Available::dialogThemes()));
 }
 
 void SettingsWindow::setProblem(const QString &text, bool canOpen)
@@ -674,20 +688,20 @@ void SettingsWindow::setProblem(const QString &text, bool canOpen)
 
 bool SettingsWindow::writeEdits(const QList<std::pair<QString, std::optional<QByteArray>>> &edits)
 {
-    const Lumoractl::EditableFile before = Lumoractl::readEditable(m_path);
+    const ConfigEdit::EditableFile before = ConfigEdit::readEditable(m_path);
     if (!before.content) {
         reload();
         if (m_parses)
             setProblem(before.problem, false);
         return false;
     }
-    QList<Lumoractl::KeyEdit> keyEdits;
+    QList<ConfigEdit::KeyEdit> keyEdits;
     for (const auto &[key, literal] : edits)
         keyEdits.append({ key, literal });
     QString failure;
-    const std::optional<QByteArray> after = Lumoractl::editedText(*before.content, keyEdits, &failure);
+    const std::optional<QByteArray> after = ConfigEdit::editedText(*before.content, keyEdits, &failure);
     if (after)
-        failure = Lumoractl::writeEdited(m_path, *before.content, *after);
+        failure = ConfigEdit::writeEdited(m_path, *before.content, *after);
     if (!failure.isEmpty()) {
         setProblem(tr("%1: %2; not changed").arg(m_path, failure), false);
         return false;
@@ -705,7 +719,7 @@ bool SettingsWindow::apply()
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         QString refused;
         const std::optional<QByteArray> literal
-            = Lumoractl::literalFor(*Lumoractl::findKey(it.key()), commandLineText(it.value()), &refused);
+            = ConfigEdit::literalFor(*ConfigEdit::findKey(it.key()), commandLineText(it.value()), &refused);
         if (!literal) {
             setProblem(refused, false);
             return false;

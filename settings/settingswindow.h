@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "configkeys_p.h"
+#include "configkeys.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -22,7 +22,8 @@ class QVBoxLayout;
 /*
  * The settings window: a page for each part of the look, a preview of the
  * choices, and Apply and Revert, which write the configuration file through
- * lumoractl's editing code (only the values chosen change, atomically).
+ * the editing code it shares with lumoractl (configedit/: only the values
+ * chosen change, atomically).
  *
  * Choices not yet applied are kept apart from what the file holds; an edit
  * of the file made elsewhere shows at once for every setting not chosen here.

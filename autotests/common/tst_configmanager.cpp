@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "configkeys_p.h"
-#include "configlocation_p.h"
+#include "configkeys.h"
+#include "configlocation.h"
 #include "configmanager.h"
-#include "configreaders_p.h"
+#include "configreaders.h"
 #include "filelimits.h"
 #include "support/environmentguard.h"
 #include "support/messagecapture.h"

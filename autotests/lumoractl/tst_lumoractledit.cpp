@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "configkeys_p.h"
-#include "configreaders_p.h"
+#include "configkeys.h"
+#include "configreaders.h"
 #include "support/files.h"
 #include "support/sandbox.h"
 #include "support/watchprocess.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "configkeys_p.h"
+#include "configkeys.h"
 #include "filelimits.h"
 #include "support/files.h"
 #include "support/hostileconfigs.h"

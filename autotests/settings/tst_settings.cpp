@@ -6,13 +6,14 @@
 // Apply writes is compared with what the real lumoractl set writes to a copy.
 
 #include "colorscheme.h"
+#include "settingswindow.h"
 #include "support/childapp.h"
+#include "support/editorsave.h"
 #include "support/environmentguard.h"
 #include "support/files.h"
 #include "support/probeapp.h"
 #include "support/probereport.h"
 #include "support/sandbox.h"
-#include "settingswindow.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -105,8 +107,11 @@ private Q_SLOTS:
     void cursorAndAccent();
     void lightDarkAndHighContrast_data();
     void lightDarkAndHighContrast();
+    void schemesShowTheirOwnNames_data();
+    void schemesShowTheirOwnNames();
     void revertReturnsToTheOpenedFile();
     void unparsableFileIsNeverOverwritten();
+    void externalEditShows_data();
     void externalEditShows();
     void previewFollowsTheListCursor();
     void everyControlHasAnAccessibleName();
@@ -114,7 +119,8 @@ private Q_SLOTS:
     void tabReachesEveryControlInOrder();
 
 private:
-    std::unique_ptr<SettingsWindow> openWindow();
+    // A window on path, by default the session's configuration file.
+    std::unique_ptr<SettingsWindow> openWindow(const QString &path = QString());
     bool probeShows(const std::function<bool(const QJsonObject &)> &shows);
     QString configPath() const { return sandbox()->configPath(); }
 
@@ -176,9 +182,9 @@ void TestSettings::cleanupTestCase()
         FINISH_CLEANLY(*probe, {});
 }
 
-std::unique_ptr<SettingsWindow> TestSettings::openWindow()
+std::unique_ptr<SettingsWindow> TestSettings::openWindow(const QString &path)
 {
-    auto window = std::make_unique<SettingsWindow>(configPath());
+    auto window = std::make_unique<SettingsWindow>(path.isEmpty() ? configPath() : path);
     window->resize(900, 640);
     window->show();
     window->activateWindow();
@@ -483,6 +489,35 @@ void TestSettings::lightDarkAndHighContrast()
     QCOMPARE(readFile(configPath()), readFile(copy));
 }
 
+void TestSettings::schemesShowTheirOwnNames_data()
+{
+    QTest::addColumn<QByteArray>("general"); // the lines of the scheme's [General] group
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QByteArray("Name=Harbour Night\n") << "Harbour Night";
+    QTest::newRow("comma") << QByteArray("Name=Harbour, Night\n") << "Harbour, Night";
+    QTest::newRow("semicolon") << QByteArray("Name=Harbour; Night\n") << "Harbour; Night";
+    QTest::newRow("translated") << "Name=Harbour Night\nName[" + QLocale().name().toLatin1() + "]=Nachthafen\n"
+                                << "Nachthafen";
+    QTest::newRow("unnamed: the file's name") << QByteArray("ColorScheme=HarbourNight\n") << "HarbourNight";
+}
+
+// Each installed scheme on the Colors page by the name it gives itself, as
+// KDE reads it.
+void TestSettings::schemesShowTheirOwnNames()
+{
+    QFETCH(QByteArray, general);
+    QFETCH(QString, shown);
+    const QString scheme = sandbox()->path(QStringLiteral("data/color-schemes/HarbourNight.colors"));
+    const auto removeScheme = qScopeGuard([&scheme] { QFile::remove(scheme); });
+    QVERIFY(writeFile(scheme, "[Colors:Window]\nBackgroundNormal=20,40,60\n\n[General]\n" + general));
+
+    auto window = openWindow();
+    auto *schemes = window->findChild<QListWidget *>(QStringLiteral("theme.colorScheme"));
+    QListWidgetItem *item = itemWithValue(schemes, scheme);
+    QVERIFY2(item, "the scheme is not on the Colors page");
+    QCOMPARE(item->text(), shown);
+}
+
 void TestSettings::revertReturnsToTheOpenedFile()
 {
     auto window = openWindow();
@@ -546,19 +581,31 @@ void TestSettings::unparsableFileIsNeverOverwritten()
     QVERIFY(QTest::qWaitFor([&] { return readFile(log) == "--wait\n" + configPath().toLocal8Bit() + "\n"; }, 10000));
 }
 
+void TestSettings::externalEditShows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the session's file") << QString();
+    // lumora-settings --file: a file in a folder that the session's watcher does not watch.
+    QTest::newRow("a file of its own") << QStringLiteral("elsewhere/lumora.json");
+}
+
 void TestSettings::externalEditShows()
 {
-    auto window = openWindow();
+    QFETCH(QString, file);
+    const QString path = file.isEmpty() ? configPath() : sandbox()->path(file);
+    if (!file.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(writeFile(path, userFile));
+    }
+    auto window = openWindow(path);
     QSignalSpy reloaded(window.get(), &SettingsWindow::fileReloaded);
     auto *size = window->findChild<QSpinBox *>(QStringLiteral("theme.font.size"));
     size->setValue(16); // chosen here, not applied
 
     // An editor saves by renaming a new file over the old one.
-    const QString saved = sandbox()->path(QStringLiteral("config.json.new"));
     QByteArray edited = userFile;
     edited.replace("\"Fusion\"", "\"Windows\"").replace("\"wheelScrollLines\": 5", "\"toolButtonStyle\": 3");
-    QVERIFY(writeFile(saved, edited));
-    QVERIFY(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(configPath()).constData()) == 0);
+    QVERIFY(saveLikeAnEditor(EditorSave::RenameOver, path, edited));
     QVERIFY(reloaded.wait(followTimeout));
 
     auto *styles = window->findChild<QListWidget *>(QStringLiteral("theme.style"));
@@ -571,10 +618,10 @@ void TestSettings::externalEditShows()
 
     // The file broken in the editor: the window says so, and mends itself
     // once the file is fixed.
-    QVERIFY(writeFile(configPath(), "{ \"theme\": "));
+    QVERIFY(writeFile(path, "{ \"theme\": "));
     QVERIFY(reloaded.wait(followTimeout));
-    QVERIFY(window->problem().startsWith(configPath() + QStringLiteral(":1:")));
-    QVERIFY(writeFile(configPath(), userFile));
+    QVERIFY(window->problem().startsWith(path + QStringLiteral(":1:")));
+    QVERIFY(writeFile(path, userFile));
     QVERIFY(reloaded.wait(followTimeout));
     QCOMPARE(window->problem(), QString());
 }

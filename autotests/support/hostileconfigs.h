@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "configkeys_p.h"
+#include "configkeys.h"
 #include "configtext.h"
 
 #include <QList>

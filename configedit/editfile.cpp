@@ -6,9 +6,10 @@
 #include "appearance.h"
 #include "atomicwrite.h"
 #include "available.h"
-#include "cli.h"
 #include "configeditor.h"
-#include "configreaders_p.h"
+#include "configpaths.h"
+#include "configreaders.h"
+#include "filetoolarge.h"
 #include "jsonoutline.h"
 #include "keylookup.h"
 #include "regularfile.h"
@@ -20,7 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 using Lumora::ConfigKey;
 
@@ -155,4 +156,4 @@ QString writeEdited(const QString &path, const QByteArray &before, const QByteAr
     return writeFileAtomically(path, after);
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

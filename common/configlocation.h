@@ -3,6 +3,8 @@
 
 #pragma once
 
+// Where the configuration file is found, public for the programs that edit it.
+
 #include "lumora_common_export.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 // Changes one member of a JSON text the way a person would: only the bytes
 // of that member change, everything else (order, spacing, line breaks,
@@ -32,4 +32,4 @@ private:
     QByteArray content;
 };
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

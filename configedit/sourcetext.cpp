@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 static bool isContinuationByte(char byte)
 {
@@ -74,4 +74,4 @@ QString SourceText::caretLine(qsizetype offset) const
     return caret + QLatin1Char('^');
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -5,7 +5,7 @@
 
 #include "jsonoutline.h"
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 namespace {
 
@@ -189,4 +189,4 @@ bool ConfigEditor::unsetValue(const QStringList &path)
     }
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "configkeys_p.h"
+#include "configkeys.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +14,7 @@
 // What `lumoractl set` and `unset` do to a configuration file, as functions
 // that lumora-settings calls too: one source for what a value may be, when a
 // file may be edited, and how it is written.
-namespace Lumoractl {
+namespace ConfigEdit {
 
 // value as JSON text, if the key table accepts it for key; otherwise
 // nothing, and why in problem. A relative path is made absolute against the
@@ -47,4 +47,4 @@ std::optional<QByteArray> editedText(const QByteArray &before, const QList<KeyEd
 // same bytes (nothing is written then). Returns an empty string on success.
 QString writeEdited(const QString &path, const QByteArray &before, const QByteArray &after);
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -5,6 +5,7 @@
 
 #include "distinctfolders.h"
 #include "filelimits.h"
+#include "iconsearchpaths.h"
 #include "regularfile.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@
 #include <QStandardPaths>
 #include <QStyleFactory>
 
-namespace Lumoractl::Available {
+namespace ConfigEdit::Available {
 
 // Case-insensitive, then case-sensitive: the same order on every run.
 static void sortNames(QStringList &names)
@@ -37,14 +38,7 @@ bool isLumoraKey(const QString &key)
 
 QStringList iconSearchPaths()
 {
-    QStringList paths { QDir::homePath() + QLatin1String("/.icons") };
-    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    for (const QString &dir : dataDirs) {
-        const QString path = dir + QLatin1String("/icons");
-        if (!paths.contains(path))
-            paths << path;
-    }
-    return paths;
+    return Lumora::iconThemeFolders();
 }
 
 static bool holdsCursors(const QString &themeDir)
@@ -230,4 +224,4 @@ bool fontFamilyKnown(const QString &family)
     return QFontDatabase::hasFamily(family);
 }
 
-} // namespace Lumoractl::Available
+} // namespace ConfigEdit::Available

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 // The bytes of a UTF-8 text file and the line/column view of them that
 // editors use: lines and columns count from 1, columns in characters.
@@ -38,4 +38,4 @@ private:
     std::vector<qsizetype> lineStarts; // the offset of each line's first byte
 };
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

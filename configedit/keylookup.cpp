@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 using Lumora::ConfigKey;
 
@@ -159,4 +159,4 @@ QString expectedType(const ConfigKey &key)
     return QStringLiteral("a string");
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -3,6 +3,8 @@
 
 #pragma once
 
+// Hexadecimal digits in outside text: for the INI reader and the editing library's JSON outline.
+
 namespace Lumora {
 
 // The value of one hexadecimal digit, either case; -1 for any other character.

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 static QString systemError()
 {
@@ -156,4 +156,4 @@ QString createFileExclusively(const QString &path, const QByteArray &content)
     return QString();
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -10,7 +10,7 @@
 
 // What this machine offers for the settings that name installed things.
 // The search places are those the plug-ins use.
-namespace Lumoractl::Available {
+namespace ConfigEdit::Available {
 
 // ~/.icons, then "icons" in each XDG data directory.
 QStringList iconSearchPaths();
@@ -52,4 +52,4 @@ bool fontFamilyKnown(const QString &family);
 
 bool isLumoraKey(const QString &key);
 
-} // namespace Lumoractl::Available
+} // namespace ConfigEdit::Available

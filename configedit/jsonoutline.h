@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 struct JsonMember;
 
@@ -46,4 +46,4 @@ struct JsonSyntaxError {
 // Returns false and fills error on the first syntax error.
 bool scanJson(const QByteArray &text, JsonNode *root, JsonSyntaxError *error);
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 // The file a path finally names: symbolic links followed, also to a target
 // that does not exist yet. Relative link targets are taken from the link's
@@ -26,4 +26,4 @@ QString writeFileAtomically(const QString &path, const QByteArray &content);
 // anything exists there (also a dangling symbolic link).
 QString createFileExclusively(const QString &path, const QByteArray &content);
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

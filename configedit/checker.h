@@ -3,14 +3,14 @@
 
 #pragma once
 
-#include "configkeys_p.h"
+#include "configkeys.h"
 #include "jsonoutline.h"
 #include "sourcetext.h"
 
 #include <QJsonObject>
 #include <QList>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 struct Diagnostic {
     bool error;
@@ -60,4 +60,4 @@ private:
 // A file it names that is too large to read gets a diagnostic of its own file.
 QList<Diagnostic> checkInstalledValue(const Lumora::ConfigKey &key, const QString &value);
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

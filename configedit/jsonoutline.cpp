@@ -3,12 +3,12 @@
 
 #include "jsonoutline.h"
 
-#include "hexdigit_p.h"
+#include "hexdigit.h"
 
 #include <cmath>
 #include <cstring>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 const JsonMember *JsonNode::member(const QString &name) const
 {
@@ -361,4 +361,4 @@ bool scanJson(const QByteArray &text, JsonNode *root, JsonSyntaxError *error)
     return false;
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -3,14 +3,14 @@
 
 #pragma once
 
-#include "configkeys_p.h"
-#include "configreaders_p.h"
+#include "configkeys.h"
+#include "configreaders.h"
 
 #include <QJsonValue>
 #include <QStringList>
 
 // Questions about the key table that several commands ask.
-namespace Lumoractl {
+namespace ConfigEdit {
 
 const Lumora::ConfigKey *findKey(const QString &name);
 
@@ -36,4 +36,4 @@ QString describeType(const QJsonValue &value);
 QString choicesText(const Lumora::ConfigKey &key);
 QString expectedType(const Lumora::ConfigKey &key);
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -5,15 +5,15 @@
 
 #include "appearance.h"
 #include "available.h"
-#include "cli.h"
-#include "configlocation_p.h"
-#include "configreaders_p.h"
+#include "configlocation.h"
+#include "configreaders.h"
+#include "filetoolarge.h"
 #include "keylookup.h"
 
 #include <QDir>
 #include <QJsonDocument>
 
-namespace Lumoractl {
+namespace ConfigEdit {
 
 using Lumora::ConfigKey;
 
@@ -261,4 +261,4 @@ QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value
     return diagnostics;
 }
 
-} // namespace Lumoractl
+} // namespace ConfigEdit

@@ -6,6 +6,7 @@
 #include "iconrenderer_p.h"
 #include "icontheme_p.h"
 
+#include "appearance.h"
 #include "configmanager.h"
 #include "filelimits.h"
 #include "support/environmentguard.h"
@@ -576,7 +577,10 @@ void TestIconEngine::useScheme(Scheme scheme)
         + rgbTriple(colors.positive).toLatin1() + "\nForegroundNeutral=" + rgbTriple(colors.neutral).toLatin1()
         + "\nForegroundNegative=" + rgbTriple(colors.negative).toLatin1() + "\n";
     QVERIFY(writeFile(path, content));
+    // In force as an application takes it up: the loader reads the scheme
+    // of the appearance that applies.
     configManager()->colorScheme = path;
+    Lumora::applyAppearance(*configManager(), Lumora::DesktopState());
 
     QPalette palette;
     palette.setColor(QPalette::WindowText, colors.text);
@@ -653,8 +657,8 @@ void TestIconEngine::breezeColors()
         QStringLiteral("NegativeText") };
     const bool usesStatus = std::any_of(
         classes.used.cbegin(), classes.used.cend(), [&](const QString &c) { return statusClasses.contains(c); });
-    if (usesStatus && IconLoader::global()->colors().negative != schemeColors(scheme).negative)
-        QSKIP("this build's color scheme reader gives no status colors");
+    if (usesStatus)
+        QCOMPARE(IconLoader::global()->colors().negative, schemeColors(scheme).negative);
 
     QList<QRgb> expected;
     if (classes.followsScheme) {
@@ -749,10 +753,7 @@ void TestIconEngine::classColors()
 
     useTheme(QStringLiteral("probefollow"));
     useScheme(Scheme::Pure);
-    if (cssClass.endsWith(QLatin1String("Text")) && cssClass != QLatin1String("Text")
-        && cssClass != QLatin1String("HighlightedText")
-        && IconLoader::global()->colors().negative != schemeColors(Scheme::Pure).negative)
-        QSKIP("this build's color scheme reader gives no status colors");
+    QCOMPARE(IconLoader::global()->colors().negative, schemeColors(Scheme::Pure).negative);
     const QPixmap pixmap = icon(QStringLiteral("probe-class-") + cssClass).pixmap(16, mode);
     QCOMPARE(inkProblem(pixmap, { expected.rgb() & 0xffffff }), QString());
 }

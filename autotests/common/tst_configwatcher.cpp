@@ -11,6 +11,7 @@
 #include "support/environmentguard.h"
 #include "support/files.h"
 #include "support/messagecapture.h"
+#include "support/processresult.h"
 #include "support/sandbox.h"
 #include "support/sessionbus.h"
 #include "support/watcherlog.h"
@@ -559,13 +560,12 @@ void TestConfigWatcher::exitsCleanly()
 
 void TestConfigWatcher::watchHelp()
 {
-    QProcess process;
-    process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), { QStringLiteral("watch"), QStringLiteral("--help") });
-    QVERIFY2(process.waitForFinished(startTimeout), "lumoractl watch --help must end by itself");
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY2(process.readAllStandardOutput().startsWith("Usage: lumoractl watch\n"), "the help must show the usage");
-    QVERIFY2(process.readAllStandardError().isEmpty(), "the help must write nothing on stderr");
+    const ProcessResult help = runProgram(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"),
+        { QStringLiteral("watch"), QStringLiteral("--help") }, QProcessEnvironment::systemEnvironment());
+    QVERIFY2(!help.crashed, "lumoractl watch --help must end by itself");
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY2(help.out.startsWith("Usage: lumoractl watch\n"), "the help must show the usage");
+    QVERIFY2(help.err.isEmpty(), "the help must write nothing on stderr");
 }
 
 void TestConfigWatcher::inactiveInstance()

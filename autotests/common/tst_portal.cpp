@@ -16,6 +16,7 @@
 #include "support/portaldesktop.h"
 #include "support/probeapp.h"
 #include "support/probereport.h"
+#include "support/processresult.h"
 #include "support/sandbox.h"
 
 #include <QDBusArgument>
@@ -203,15 +204,12 @@ QString TestPortal::waitForOnePass(const QList<ProbeApp *> &apps, const QList<qs
 
 QString TestPortal::lumoractl(const QProcessEnvironment &env, const QString &command)
 {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), { command });
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return u"<lumoractl failed: "_s + QString::fromUtf8(process.readAllStandardError()) + u'>';
-    const QByteArray error = process.readAllStandardError();
-    if (!error.isEmpty())
-        return u"<lumoractl wrote on stderr: "_s + QString::fromUtf8(error) + u'>';
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const ProcessResult result = runProgram(QStringLiteral(LUMORA_BIN_DIR "/lumoractl"), { command }, env);
+    if (result.exitCode != 0)
+        return u"<lumoractl failed: "_s + QString::fromUtf8(result.err) + u'>';
+    if (!result.err.isEmpty())
+        return u"<lumoractl wrote on stderr: "_s + QString::fromUtf8(result.err) + u'>';
+    return QString::fromUtf8(result.out);
 }
 
 #define VERIFY_ONE_PASS(apps, before)                                                                                  \

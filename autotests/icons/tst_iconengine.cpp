@@ -11,6 +11,7 @@
 #include "filelimits.h"
 #include "support/environmentguard.h"
 #include "support/files.h"
+#include "support/processresult.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -267,9 +268,10 @@ QByteArray solidPng(const QSize &size, const QColor &color)
 // An icon-theme.cache for the theme in dir, written by GTK's own tool.
 bool writeIconCache(const QString &dir)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("gtk-update-icon-cache"), { QStringLiteral("--force"), QStringLiteral("--quiet"), dir });
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return runProgram(QStringLiteral("gtk-update-icon-cache"), { QStringLiteral("--force"), QStringLiteral("--quiet"), dir },
+               QProcessEnvironment::systemEnvironment())
+               .exitCode
+        == 0;
 }
 
 // Sets the modification time of a file or directory to seconds ago.

@@ -6,6 +6,7 @@
 #include "support/environmentguard.h"
 #include "support/probeapp.h"
 #include "support/probereport.h"
+#include "support/processresult.h"
 #include "support/sandbox.h"
 
 #include <QDir>
@@ -157,30 +158,24 @@ private:
 
     bool movePointer(const QPoint &to)
     {
-        QProcess xdotool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
-        xdotool.setProcessEnvironment(env);
-        xdotool.start(
-            findProgram("xdotool"), { QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) });
-        return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit
-            && xdotool.exitCode() == 0;
+        return runProgram(findProgram("xdotool"),
+                   { QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) }, env)
+                   .exitCode
+            == 0;
     }
 
     // Weston's screenshot of its output, taken by its own client.
     QImage screenshot()
     {
         QTemporaryDir shots;
-        QProcess shooter;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket());
         // It opens no cursor theme of those watched.
         env.insert(QStringLiteral("XCURSOR_PATH"), shots.path());
-        shooter.setProcessEnvironment(env);
-        shooter.setWorkingDirectory(shots.path());
-        shooter.start(findProgram("weston-screenshooter"), {});
-        if (!shooter.waitForFinished(20000) || shooter.exitCode() != 0)
+        if (runProgram(findProgram("weston-screenshooter"), {}, env, shots.path()).exitCode != 0)
             return {};
         const QStringList files = QDir(shots.path()).entryList({ QStringLiteral("*.png") }, QDir::Files);
         return files.size() == 1 ? QImage(shots.filePath(files.first())).convertToFormat(QImage::Format_ARGB32)

@@ -5,6 +5,7 @@
 #include "probes/kcolorschemereport.h"
 #include "support/childapp.h"
 #include "support/files.h"
+#include "support/processresult.h"
 #include "support/sandbox.h"
 #include "support/virtualxserver.h"
 
@@ -87,14 +88,11 @@ bool replaceInFile(const QString &path, const QByteArray &before, const QByteArr
 
 QImage grabDisplay(const QString &display, const QString &file)
 {
-    QProcess grab;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DISPLAY"_s, display);
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.remove(u"QT_QPA_PLATFORMTHEME"_s);
-    grab.setProcessEnvironment(env);
-    grab.start(grabProgram, { file });
-    if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
+    if (runProgram(grabProgram, { file }, env).exitCode != 0)
         return {};
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }

@@ -15,6 +15,7 @@
 #include "support/ownportal.h"
 #include "support/portaldesktop.h"
 #include "support/probeapp.h"
+#include "support/processresult.h"
 #include "support/sandbox.h"
 
 #include <QDBusVirtualObject>
@@ -212,14 +213,10 @@ std::unique_ptr<ProbeApp> TestPortalDialog::startApp(const QProcessEnvironment &
 
 QString TestPortalDialog::xdotool(const QStringList &arguments)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DISPLAY"_s, display);
-    process.setProcessEnvironment(env);
-    process.start(findProgram("xdotool"), arguments);
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    const ProcessResult result = runProgram(findProgram("xdotool"), arguments, env);
+    return result.crashed ? QString() : QString::fromUtf8(result.out).trimmed();
 }
 
 void TestPortalDialog::portalDialog_data()

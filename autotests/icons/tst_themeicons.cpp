@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "colorscheme.h"
+#include "qtprivate_p.h"
 #include "support/childapp.h"
 #include "support/environmentguard.h"
 #include "support/files.h"
 #include "support/probeapp.h"
 #include "support/probereport.h"
 #include "support/sandbox.h"
-#include "qtprivate_p.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "configmanager.h"
+#include "qtprivate_p.h"
 #include "support/childapp.h"
 #include "support/colorschemes.h"
 #include "support/environmentguard.h"
@@ -9,7 +10,6 @@
 #include "support/probeapp.h"
 #include "support/probereport.h"
 #include "support/sandbox.h"
-#include "qtprivate_p.h"
 
 #include <QDir>
 #include <QFile>

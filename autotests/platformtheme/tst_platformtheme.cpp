@@ -12,6 +12,7 @@
 #include "support/sandbox.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QTest>
@@ -547,6 +548,40 @@ private Q_SLOTS:
         state = probe->request("state");
         QCOMPARE(at(state, QStringLiteral("themeChangeEvents")).toInt(), 1 + passes);
         FINISH_CLEANLY(*probe, {});
+    }
+
+    // The watcher announces every burst of events in the file's folder. One
+    // that leaves the settings and the scheme as they were (an editor's swap
+    // file beside the file, a save of the same text) costs no pass; the next
+    // real edit costs one.
+    void announcedChangeWithoutChangeCostsNoPass()
+    {
+        const QString scheme = writeDarkScheme(QStringLiteral("scheme.colors"));
+        const QVariantMap config { { QStringLiteral("theme.colorScheme"), scheme },
+            { QStringLiteral("misc.cursorFlashTime"), 1000 } };
+        QVERIFY(sandbox->writeConfig(config));
+        QProcessEnvironment environment = sandbox->environment;
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumora.platformtheme.debug=true"));
+
+        QJsonObject state;
+        auto probe = start(&state, {}, environment);
+        QTRY_COMPARE_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("themeChangeEvents")).toInt(), 1, 10000);
+
+        const QString noPass = QStringLiteral("lumora.platformtheme: The settings and the color scheme are as they "
+                                              "were: no settings pass");
+        QFile swap(QFileInfo(sandbox->configPath()).dir().filePath(QStringLiteral(".config.json.swp")));
+        QVERIFY(swap.open(QIODevice::WriteOnly));
+        swap.close();
+        QTRY_COMPARE_WITH_TIMEOUT(probe->errorLinesSoFar().count(noPass), 1, 10000);
+        QVERIFY(sandbox->writeConfig(config));
+        QTRY_COMPARE_WITH_TIMEOUT(probe->errorLinesSoFar().count(noPass), 2, 10000);
+        QCOMPARE(at(probe->request("state"), QStringLiteral("themeChangeEvents")).toInt(), 1);
+
+        QVERIFY(sandbox->writeConfig({ { QStringLiteral("theme.colorScheme"), scheme },
+            { QStringLiteral("misc.cursorFlashTime"), 700 } }));
+        QTRY_COMPARE_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("themeChangeEvents")).toInt(), 2, 10000);
+        QCOMPARE(probe->errorLinesSoFar().count(noPass), 2);
+        FINISH_CLEANLY(*probe, (QStringList { noPass, noPass }));
     }
 
     // Such an application keeps Qt's own fonts and palette, gets no property

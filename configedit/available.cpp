@@ -36,11 +36,6 @@ bool isLumoraKey(const QString &key)
     return key.section(QLatin1Char(':'), 0, 0).compare(QLatin1String("lumora"), Qt::CaseInsensitive) == 0;
 }
 
-QStringList iconSearchPaths()
-{
-    return Lumora::iconThemeFolders();
-}
-
 static bool holdsCursors(const QString &themeDir)
 {
     return QFileInfo(themeDir + QLatin1String("/cursors")).isDir();
@@ -92,7 +87,7 @@ static bool isIconThemeDir(const QString &dir, const QStringList &cursorThemes)
 
 std::optional<TooLargeFile> tooLargeIconThemeIndex(const QString &name)
 {
-    for (const QString &path : iconSearchPaths()) {
+    for (const QString &path : Lumora::iconThemeFolders()) {
         const QString index = path + QLatin1Char('/') + name + QLatin1String("/index.theme");
         qint64 size = -1;
         if (Lumora::readRegularFile(index, Lumora::iconThemeIndexLimit.bytes(), QIODevice::ReadOnly, &size))
@@ -107,7 +102,7 @@ QStringList iconThemes()
 {
     const QStringList cursors = cursorThemes();
     QStringList themes;
-    for (const QString &path : Lumora::distinctFolders(iconSearchPaths())) {
+    for (const QString &path : Lumora::distinctFolders(Lumora::iconThemeFolders())) {
         const QStringList entries = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &entry : entries) {
             if (!themes.contains(entry) && isIconThemeDir(path + QLatin1Char('/') + entry, cursors))
@@ -121,7 +116,7 @@ QStringList iconThemes()
 QStringList cursorThemes()
 {
     QStringList themes;
-    for (const QString &path : Lumora::distinctFolders(iconSearchPaths())) {
+    for (const QString &path : Lumora::distinctFolders(Lumora::iconThemeFolders())) {
         const QStringList entries = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &entry : entries) {
             if (!themes.contains(entry) && holdsCursors(path + QLatin1Char('/') + entry))

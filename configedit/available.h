@@ -12,9 +12,7 @@
 // The search places are those the plug-ins use.
 namespace ConfigEdit::Available {
 
-// ~/.icons, then "icons" in each XDG data directory.
-QStringList iconSearchPaths();
-// Names of the folders in the icon search paths that hold an index.theme
+// Names of the folders in the icon search paths (Lumora::iconThemeFolders()) that hold an index.theme
 // Lumora reads (see Lumora::iconThemeIndexLimit).
 QStringList iconThemes();
 

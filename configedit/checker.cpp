@@ -8,6 +8,7 @@
 #include "configlocation.h"
 #include "configreaders.h"
 #include "filetoolarge.h"
+#include "iconsearchpaths.h"
 #include "keylookup.h"
 
 #include <QDir>
@@ -233,11 +234,11 @@ QList<Diagnostic> checkInstalledValue(const ConfigKey &key, const QString &value
             diagnostics.append({ true, -1, fileTooLarge(index->size, Lumora::iconThemeIndexLimit), index->path });
         else
             warning(QStringLiteral("icon theme %1 is not installed in the icon search paths (%2)")
-                        .arg(quoted(value), Available::iconSearchPaths().join(QLatin1String(", "))));
+                        .arg(quoted(value), Lumora::iconThemeFolders().join(QLatin1String(", "))));
     } else if (field == ConfigKey::Field(&ConfigManager::cursorTheme)) {
         if (!Available::cursorThemes().contains(value))
             warning(QStringLiteral("cursor theme %1 is not installed in the icon search paths (%2)")
-                        .arg(quoted(value), Available::iconSearchPaths().join(QLatin1String(", "))));
+                        .arg(quoted(value), Lumora::iconThemeFolders().join(QLatin1String(", "))));
     } else if (field == ConfigKey::Field(&ConfigManager::style)) {
         if (Available::isLumoraKey(value))
             error(QStringLiteral("%1 cannot name the lumora style itself; Fusion is used").arg(name));

@@ -13,12 +13,12 @@ if(TARGET lumora-platformtheme)
     install(TARGETS lumora-platformtheme LIBRARY DESTINATION ${LUMORA_INSTALL_QTPLUGINDIR}/platformthemes)
 endif()
 
-set(CPACK_PACKAGE_NAME lumora)
+set(CPACK_PACKAGE_NAME lumora${LUMORA_QT_SUFFIX})
 set(CPACK_PACKAGE_VENDOR "Lumora")
 set(CPACK_PACKAGE_CONTACT "Lumora developers <lumora@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "One look and feel for all Qt 6 applications, from one JSON file")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "One look and feel for all Qt ${LUMORA_QT_MAJOR} applications, from one JSON file")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Lumora is a Qt 6 platform theme and widget style for desktops without a desktop environment of their own "
+    "Lumora is a Qt ${LUMORA_QT_MAJOR} platform theme and widget style for desktops without a desktop environment of their own "
     "(Sway, Hyprland, i3, ...). One JSON file chooses the color scheme, icon theme, widget style, fonts and "
     "behaviour hints of every Qt application; edits reach running applications at once. "
     "Set QT_QPA_PLATFORMTHEME=lumora in the session's environment to use it.")
@@ -35,6 +35,6 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 if(TARGET lumora-platformtheme)
     # The platform theme uses Qt's private API: it works with the exact Qt it
     # was built against (LumoraQtAbi.cmake).
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${LUMORA_QT_ABI_PACKAGE} (= ${Qt6_VERSION})")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${LUMORA_QT_ABI_DEPENDENCY}")
 endif()
 include(CPack)

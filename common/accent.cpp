@@ -20,7 +20,7 @@ AccentSetting parseAccentSetting(const QString &text)
         return {};
     if (text == QLatin1String("auto"))
         return { AccentSetting::Kind::Auto, {} };
-    const QColor color = QColor::fromString(text);
+    const QColor color = QtCompat::colorFromString(text);
     if (!color.isValid())
         return { AccentSetting::Kind::Invalid, {} };
     // An accent is opaque: the alpha of "#aarrggbb" is not taken.

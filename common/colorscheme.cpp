@@ -84,7 +84,7 @@ QString colorSchemeName(const QString &path)
             config.merge(*data);
     }
     const std::optional<QByteArrayView> name = config.value("General", "Name");
-    return name ? QString::fromUtf8(*name) : QString();
+    return name ? QtCompat::fromUtf8(*name) : QString();
 }
 
 } // namespace Lumora

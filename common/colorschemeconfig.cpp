@@ -33,12 +33,12 @@ QStringList globalConfigFiles()
         return files;
     // The directories come clean from QStandardPaths: plain joins suffice.
     const QString &userDir = dirs.first();
-    for (const QLatin1StringView name : { QLatin1StringView("/system.kdeglobals"), QLatin1StringView("/kdeglobals") }) {
+    for (const QLatin1String name : { QLatin1String("/system.kdeglobals"), QLatin1String("/kdeglobals") }) {
         for (qsizetype i = dirs.size() - 1; i > 0; --i)
             files << dirs.at(i) + name;
     }
-    files << userDir + QLatin1StringView("/system.kdeglobals");
-    files << userDir + QLatin1StringView("/kdeglobals");
+    files << userDir + QLatin1String("/system.kdeglobals");
+    files << userDir + QLatin1String("/kdeglobals");
     return files;
 }
 

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "qtcompat.h"
+
 #include <QColor>
 #include <QPalette>
 

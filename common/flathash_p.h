@@ -3,8 +3,7 @@
 
 #pragma once
 
-#include <QHashSeed>
-#include <QtGlobal>
+#include "qtcompat.h"
 
 #include <utility>
 #include <vector>
@@ -87,7 +86,7 @@ private:
 
     std::vector<Slot> m_slots;
     qsizetype m_size = 0;
-    size_t m_seed = QHashSeed::globalSeed();
+    size_t m_seed = QtCompat::hashSeed();
 };
 
 } // namespace Lumora

@@ -3,6 +3,8 @@
 
 #include "iconsearchpaths.h"
 
+#include "qtcompat.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -23,7 +25,7 @@ QStringList iconThemeFolders()
 QStringList iconThemeSearchPaths()
 {
     QStringList paths = iconThemeFolders();
-    paths.removeIf([](const QString &folder) { return !QDir(folder).exists(); });
+    QtCompat::removeIf(paths, [](const QString &folder) { return !QDir(folder).exists(); });
     return paths;
 }
 

@@ -6,7 +6,6 @@
 #include "hexdigit.h"
 
 #include <QLocale>
-#include <QUtf8StringView>
 
 #include <algorithm>
 #include <cstring>
@@ -397,7 +396,7 @@ QColor IniConfig::toColor(QByteArrayView value, const QColor &defaultValue)
         return QColor();
     // "#..." and names go to Qt's parser; what it rejects is an invalid color.
     if (value.front() == '#' || !contains(value, ','))
-        return QColor::fromString(QUtf8StringView(value.data(), value.size()));
+        return QtCompat::colorFromUtf8(value);
 
     // "r,g,b" or "r,g,b,a" of base-10 integers 0 to 255, blanks around each;
     // anything else falls back to the default.

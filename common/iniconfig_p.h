@@ -6,7 +6,7 @@
 #include "flathash_p.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
+#include "qtcompat.h"
 #include <QColor>
 #include <QHash>
 #include <QList>

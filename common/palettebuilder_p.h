@@ -4,6 +4,7 @@
 #pragma once
 
 #include "colorscheme.h"
+#include "qtcompat.h"
 
 #include <QPalette>
 

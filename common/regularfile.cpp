@@ -3,6 +3,8 @@
 
 #include "regularfile.h"
 
+#include "qtcompat.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -83,7 +85,7 @@ std::optional<QByteArray> readRegularFile(
     // a line feed; done here on the bytes read, QFile's own would read on
     // past maxSize to make up for the bytes it drops.
     if (data && (mode & QIODevice::Text))
-        data->removeIf([](char c) { return c == '\r'; });
+        QtCompat::removeIf(*data, [](char c) { return c == '\r'; });
     return data;
 }
 

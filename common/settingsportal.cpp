@@ -4,6 +4,7 @@
 #include "settingsportal.h"
 
 #include "desktopportal.h"
+#include "qtcompat.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -29,11 +30,12 @@ constexpr int readTimeoutMs = 500;
 
 QString signature(const QVariant &value)
 {
-    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+    const int type = Lumora::QtCompat::typeId(value);
+    if (type == qMetaTypeId<QDBusArgument>())
         return value.value<QDBusArgument>().currentSignature();
-    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+    if (type == qMetaTypeId<QDBusVariant>())
         return QStringLiteral("v");
-    const char *dbusType = QDBusMetaType::typeToSignature(value.metaType());
+    const char *dbusType = Lumora::QtCompat::dbusSignature(type);
     return dbusType ? QString::fromLatin1(dbusType) : QString::fromLatin1(value.typeName());
 }
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <QByteArrayView>
+#include "qtcompat.h"
 #include <QColor>
 #include <QPalette>
 

@@ -89,7 +89,7 @@ IconCache IconCache::parse(const QByteArray &bytes)
         if (!cache.read32(directoryList + 4 + i * 4, &offset) || !cache.string(offset, &name, bytes.size() - nameBytes))
             return {};
         nameBytes += name.size() + 1;
-        cache.m_directories.append(QString::fromUtf8(name));
+        cache.m_directories.append(Lumora::QtCompat::fromUtf8(name));
     }
     // Every record of the hash table, so that a truncated or corrupt cache
     // is refused as a whole rather than answering for some names only. Each

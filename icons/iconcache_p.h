@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
+#include "qtcompat.h"
 #include <QStringList>
 #include <QVarLengthArray>
 

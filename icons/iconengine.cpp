@@ -36,14 +36,14 @@ QPixmap IconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State sta
     return scaledPixmap(size, mode, state, 1);
 }
 
-QPixmap IconEngine::scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale)
+QPixmap IconEngine::scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) LUMORA_ICON_ENGINE_CONST
 {
     Q_UNUSED(state)
     scale = qMax(qreal(1), scale);
     return m_loader->pixmap(m_iconName, Lumora::QtCompat::iconDeviceSize(size, scale), scale, mode);
 }
 
-QList<QSize> IconEngine::availableSizes(QIcon::Mode, QIcon::State)
+QList<QSize> IconEngine::availableSizes(QIcon::Mode, QIcon::State) LUMORA_ICON_ENGINE_CONST
 {
     // Every size is available; the empty list tells QIcon::fromTheme(name,
     // fallback) to use the fallback.
@@ -53,12 +53,12 @@ QList<QSize> IconEngine::availableSizes(QIcon::Mode, QIcon::State)
         QSize(256, 256) };
 }
 
-QString IconEngine::iconName()
+QString IconEngine::iconName() LUMORA_ICON_ENGINE_CONST
 {
     return m_loader->resolvedName(m_iconName);
 }
 
-bool IconEngine::isNull()
+bool IconEngine::isNull() LUMORA_ICON_ENGINE_CONST
 {
     return iconName().isEmpty();
 }

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "qtcompat.h"
+
 #include <QIconEngine>
 
 class IconLoader;
@@ -23,10 +25,10 @@ public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override;
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override;
-    QString iconName() override;
-    bool isNull() override;
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) LUMORA_ICON_ENGINE_HOOKED;
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) LUMORA_ICON_ENGINE_QUERY;
+    QString iconName() LUMORA_ICON_ENGINE_QUERY;
+    bool isNull() LUMORA_ICON_ENGINE_HOOKED;
 
     // Serialised like Qt's own theme icons, so a stored icon comes back as a
     // plain theme icon of the same name.

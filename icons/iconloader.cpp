@@ -202,7 +202,7 @@ void IconLoader::loadLocked()
     m_resolved.clear();
     m_paths.clear();
     m_pixmaps.clear();
-    m_contains = QList<QHash<QString, bool>>(m_chain.size());
+    m_contains = QVector<QHash<QString, bool>>(m_chain.size());
     m_refreshed.start();
     m_loaded = true;
 }
@@ -273,7 +273,7 @@ IconLoader::Resolution IconLoader::lookupLocked(const QString &requested)
     const qsizetype dash = name.indexOf(QLatin1Char('-'));
     if (dash > 0) {
         QString mimeName = name;
-        mimeName[dash] = QLatin1Char('/');
+        mimeName.replace(dash, 1, QLatin1Char('/'));
         const QMimeType mime = QMimeDatabase().mimeTypeForName(mimeName);
         const QString generic = mime.isValid() ? mime.genericIconName() : QString();
         if (!generic.isEmpty() && generic != name) {

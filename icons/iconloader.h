@@ -105,7 +105,7 @@ private:
     QList<IconTheme> m_chain;
     // Whether each theme of the chain has a name, as far as asked; kept
     // until the next retry of a miss.
-    QList<QHash<QString, bool>> m_contains;
+    QVector<QHash<QString, bool>> m_contains;
     QElapsedTimer m_refreshed;
     bool m_followsColorScheme = false;
     // Read or given, once needed.

@@ -77,7 +77,7 @@ QImage renderSvg(const QByteArray &data, const QSize &size)
         if (!dladdr(reinterpret_cast<void *>(&configManager), &library) || !library.dli_fname)
             return nullptr;
         const QString path = QFileInfo(QFile::decodeName(library.dli_fname)).absolutePath()
-            + QLatin1String("/liblumora-svgrenderer.so");
+            + QLatin1String("/" LUMORA_SVG_RENDERER_FILE);
         void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         return module ? reinterpret_cast<RenderSvg>(dlsym(module, "lumoraRenderSvg")) : nullptr;
     }();
@@ -169,7 +169,7 @@ QByteArray injectStyleSheet(const QByteArray &svg, const QString &css)
 {
     // Decoding would replace bytes that are no UTF-8, and the rewritten
     // document would then say something else.
-    if (!svg.isValidUtf8())
+    if (!Lumora::QtCompat::isValidUtf8(svg))
         return svg;
     QString document = QString::fromUtf8(svg);
     QXmlStreamReader reader(document);

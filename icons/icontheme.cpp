@@ -181,7 +181,7 @@ struct IndexGroup {
         const qsizetype at = position(key);
         return at < 0 ? std::nullopt : std::optional(entries.at(at).second);
     }
-    QString value(QByteArrayView key) const { return QString::fromUtf8(find(key).value_or(QByteArrayView())); }
+    QString value(QByteArrayView key) const { return Lumora::QtCompat::fromUtf8(find(key).value_or(QByteArrayView())); }
 };
 
 } // namespace
@@ -234,7 +234,7 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
     if (dirNames.isEmpty()) {
         for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
             if (it.key() != QByteArrayView("Icon Theme") && it->find("Size"))
-                dirNames.append(QString::fromUtf8(it.key()));
+                dirNames.append(Lumora::QtCompat::fromUtf8(it.key()));
         }
         dirNames.sort();
     }

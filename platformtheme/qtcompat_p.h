@@ -31,10 +31,23 @@ inline constexpr int mouseCursorThemeHint = -1;
 inline constexpr int mouseCursorSizeHint = -2;
 #endif
 
+// Tells the application that the theme's answers changed: palette, fonts
+// and hints are taken anew. Qt 5 asks for a window (none: the application).
+template<typename Delivery = QWindowSystemInterface::DefaultDelivery> void handleThemeChange()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QWindowSystemInterface::handleThemeChange<Delivery>();
+#else
+    QWindowSystemInterface::handleThemeChange<Delivery>(nullptr);
+#endif
+}
+
 /*
  * Qt's generic Unix theme with the questions about light, dark and contrast
  * that each Qt asks in its own way turned into one set of questions:
- *   schemeIsDark()           Qt 6.4 appearance(), 6.5 and later colorScheme()
+ *   schemeIsDark()           Qt 6.4 appearance(), 6.5 and later colorScheme();
+ *                            Qt 5 has no such question: its applications
+ *                            see light or dark only in the palette
  *   onColorSchemeRequested() Qt 6.8 and later requestColorScheme()
  *   highContrast()           Qt 6.10 and later contrastPreference()
  * A theme derived from it answers these for every Qt.
@@ -54,7 +67,7 @@ public:
         const std::optional<bool> dark = schemeIsDark();
         return !dark ? Qt::ColorScheme::Unknown : *dark ? Qt::ColorScheme::Dark : Qt::ColorScheme::Light;
     }
-#else
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     Appearance appearance() const override
     {
         const std::optional<bool> dark = schemeIsDark();

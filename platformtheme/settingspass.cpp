@@ -145,7 +145,7 @@ void PlatformTheme::runSettingsPass(const Lumora::Appearance &appearance, std::o
             // Qt Quick takes palette, fonts and (Qt 6.5 and later) the color
             // scheme anew from the theme-change notification.
             if (Lumora::isLibraryLoaded(Lumora::QtCompat::quickLibrary))
-                QWindowSystemInterface::handleThemeChange();
+                Lumora::QtCompat::handleThemeChange();
             return;
         }
         updateRunningApplication();
@@ -168,7 +168,7 @@ void PlatformTheme::updateRunningApplication()
     renewal.previousDark = QGuiApplication::palette().brush(QPalette::Dark);
     renewal.previousLink = QGuiApplication::palette().brush(QPalette::Link);
     // Delivered at once, so that everything below sees the new palette.
-    QWindowSystemInterface::handleThemeChange<QWindowSystemInterface::SynchronousDelivery>();
+    Lumora::QtCompat::handleThemeChange<QWindowSystemInterface::SynchronousDelivery>();
     // Qt gives menus, dock titles, headers, ... fonts of their own from the
     // theme at start; setFont() makes every widget take them anew.
     QApplicationPrivate::initializeWidgetFontHash();

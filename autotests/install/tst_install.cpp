@@ -178,7 +178,7 @@ private Q_SLOTS:
         for (const char *runtime : { "libqt6core6", "libqt6dbus6", "libqt6gui6", "libqt6widgets6" })
             QVERIFY2(depends.out.contains(runtime), depends.out.constData());
 #ifdef LUMORA_PLATFORMTHEME_FILE
-        QVERIFY2(depends.out.contains(LUMORA_QT_ABI_PACKAGE " (= " LUMORA_QT_VERSION ")"), depends.out.constData());
+        QVERIFY2(depends.out.contains(LUMORA_QT_ABI_DEPENDENCY), depends.out.constData());
 #endif
     }
 };

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // A Qt Widgets application that tells which style and theme hints it got
 // and which Lumora libraries it loaded, for the installation test.
+#include "support/qtcompat.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QProxyStyle>
@@ -13,9 +15,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    std::printf("style %s\n", qPrintable(QApplication::style()->name()));
+    std::printf("style %s\n", qPrintable(ProbeQtCompat::styleName(QApplication::style())));
     if (const auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style()))
-        std::printf("base style %s\n", qPrintable(proxy->baseStyle()->name()));
+        std::printf("base style %s\n", qPrintable(ProbeQtCompat::styleName(proxy->baseStyle())));
     std::printf("cursorFlashTime %d\n", QGuiApplication::styleHints()->cursorFlashTime());
     std::printf("KDE_COLOR_SCHEME_PATH %s\n", qPrintable(app.property("KDE_COLOR_SCHEME_PATH").toString()));
     QFile maps(QStringLiteral("/proc/self/maps"));

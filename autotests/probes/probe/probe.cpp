@@ -222,11 +222,15 @@ public:
         s.insert(QStringLiteral("fixedFont"), Report::font(&fixed));
         QJsonObject themeFonts;
         QJsonObject unixFonts;
-        const QMetaEnum fontTypes = QMetaEnum::fromType<QPlatformTheme::Font>();
-        for (auto type : { QPlatformTheme::SystemFont, QPlatformTheme::FixedFont, QPlatformTheme::SmallFont,
-                 QPlatformTheme::MenuFont }) {
-            themeFonts.insert(QLatin1String(fontTypes.valueToKey(type)), Report::font(theme->font(type)));
-            unixFonts.insert(QLatin1String(fontTypes.valueToKey(type)), Report::font(reference.font(type)));
+        const std::pair<QPlatformTheme::Font, QLatin1String> fontTypes[] = {
+            { QPlatformTheme::SystemFont, QLatin1String("SystemFont") },
+            { QPlatformTheme::FixedFont, QLatin1String("FixedFont") },
+            { QPlatformTheme::SmallFont, QLatin1String("SmallFont") },
+            { QPlatformTheme::MenuFont, QLatin1String("MenuFont") },
+        };
+        for (const auto &[type, name] : fontTypes) {
+            themeFonts.insert(name, Report::font(theme->font(type)));
+            unixFonts.insert(name, Report::font(reference.font(type)));
         }
         s.insert(QStringLiteral("themeFonts"), themeFonts);
         s.insert(QStringLiteral("unixFonts"), unixFonts);

@@ -6,6 +6,8 @@
 // How the probe applications write what they see, shared with the tests
 // that read it.
 
+#include "support/qtcompat.h"
+
 #include <QDebug>
 #include <QFont>
 #include <QJsonObject>
@@ -41,7 +43,7 @@ inline QJsonValue palette(const QPalette *palette)
 {
     if (!palette)
         return QJsonValue::Null;
-    const bool onlySetRoles = palette->resolveMask() != 0;
+    const bool onlySetRoles = ProbeQtCompat::resolveMask(*palette) != 0;
     const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
     const QMetaEnum groups = QMetaEnum::fromType<QPalette::ColorGroup>();
     QJsonObject result;

@@ -112,7 +112,7 @@ QJsonObject windowState(QObject *window)
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QVariant value = it.value();
         state.insert(it.key(),
-            value.metaType().id() == QMetaType::QColor ? QJsonValue(value.value<QColor>().name(QColor::HexArgb))
+            value.userType() == QMetaType::QColor ? QJsonValue(value.value<QColor>().name(QColor::HexArgb))
                                                         : QJsonValue::fromVariant(value));
     }
     state.insert(QStringLiteral("application.palette.window"),

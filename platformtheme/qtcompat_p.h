@@ -42,6 +42,18 @@ template<typename Delivery = QWindowSystemInterface::DefaultDelivery> void handl
 #endif
 }
 
+// A font of a weight on Qt 6's scale, the OpenType one (400 normal, 700
+// bold), which the configuration uses for both majors; -1 leaves the weight
+// to the family. Qt 5 has a scale of its own (50 normal, 75 bold).
+inline QFont font(const QString &family, int pointSize, int weight)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QFont(family, pointSize, weight, false);
+#else
+    return QFont(family, pointSize, weight < 0 ? -1 : int(QPlatformFontDatabase::weightFromInteger(weight)), false);
+#endif
+}
+
 /*
  * Qt's generic Unix theme with the questions about light, dark and contrast
  * that each Qt asks in its own way turned into one set of questions:

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <qpa/qplatformdialoghelper.h>
+#include <qpa/qplatformfontdatabase.h>
 #include <qpa/qplatformtheme.h>
 #include <qpa/qplatformthemefactory_p.h>
 #include <qpa/qplatformthemeplugin.h>

@@ -116,8 +116,8 @@ void PlatformTheme::runSettingsPass(const Lumora::Appearance &appearance, std::o
     // theme answered at start or set in a pass.
     if (settingsApplied && !applicationHasOwnFont && qobject_cast<QApplication *>(QCoreApplication::instance()))
         applicationHasOwnFont = QGuiApplication::font() != systemFont;
-    systemFont = QFont(config->fontFamily, config->fontSize, config->fontWeight, false);
-    fixedFont = QFont(config->fontFixedFamily, config->fontFixedSize, config->fontFixedWeight, false);
+    systemFont = Lumora::QtCompat::font(config->fontFamily, config->fontSize, config->fontWeight);
+    fixedFont = Lumora::QtCompat::font(config->fontFixedFamily, config->fontFixedSize, config->fontFixedWeight);
 
     // The scheme is read once per pass; the palette, the icons' status colors
     // and KDE Frameworks' copy all come from that reading.

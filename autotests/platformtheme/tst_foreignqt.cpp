@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "support/appsbuild.h"
 #include "support/files.h"
 #include "support/sandbox.h"
 
@@ -27,7 +28,7 @@ private:
         sandbox.environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
         if (!libraryDir.isEmpty())
             sandbox.environment.insert(QStringLiteral("LD_LIBRARY_PATH"), libraryDir);
-        const ProcessResult result = sandbox.run(QStringLiteral(LUMORA_BIN_DIR "/appprobe"), {});
+        const ProcessResult result = sandbox.run(AppsBuild::program(QStringLiteral("appprobe")), {});
         QVERIFY2(!result.crashed && result.exitCode == 0, result.err.constData());
         QCOMPARE(result.err, expectedErr);
         // Neither Lumora's style nor its hints: Qt's own theme answers.
@@ -57,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(other.size(), built.size());
         const QString themes = copies.filePath(QStringLiteral("plugins/platformthemes"));
         QVERIFY(QDir().mkpath(themes));
-        QByteArray plugin = readFile(QStringLiteral(LUMORA_PLUGIN_DIR "/platformthemes/liblumora-platformtheme.so"));
+        QByteArray plugin = readFile(AppsBuild::pluginDir() + QLatin1String("/platformthemes/liblumora-platformtheme.so"));
         const QByteArray recorded = built + '\0';
         QVERIFY2(plugin.count(recorded) >= 1, "the plug-in records the Qt version it was built for");
         plugin.replace(recorded, other + '\0');

@@ -3,6 +3,7 @@
 
 #include "configmanager.h"
 #include "qtprivate_p.h"
+#include "support/appsbuild.h"
 #include "support/childapp.h"
 #include "support/colorschemes.h"
 #include "support/environmentguard.h"
@@ -773,7 +774,7 @@ private Q_SLOTS:
             QStringLiteral("lumora "), QStringLiteral("lumora2") };
         ChildApp probe(probeProgram(),
             QStringList { QStringLiteral("--create"),
-                QStringLiteral(LUMORA_PLUGIN_DIR "/platformthemes/liblumora-platformtheme.so") }
+                AppsBuild::pluginDir() + QLatin1String("/platformthemes/liblumora-platformtheme.so") }
                 + keys,
             environment);
         const QJsonObject reply = probe.nextLine();

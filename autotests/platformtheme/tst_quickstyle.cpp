@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "colorscheme.h"
+#include "support/appsbuild.h"
 #include "support/childapp.h"
 #include "support/files.h"
 #include "support/probeapp.h"
@@ -31,8 +32,8 @@ QString debugLine(const QString &style)
 
 QString qmlProbe(bool linksControls)
 {
-    return linksControls ? QStringLiteral(LUMORA_BIN_DIR "/lumora-qmlprobe-controls")
-                         : QStringLiteral(LUMORA_BIN_DIR "/lumora-qmlprobe");
+    return AppsBuild::program(linksControls ? QStringLiteral("lumora-qmlprobe-controls")
+                                            : QStringLiteral("lumora-qmlprobe"));
 }
 
 QString shippedScheme(const QString &name)

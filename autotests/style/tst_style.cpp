@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "support/appsbuild.h"
 #include "support/childapp.h"
 #include "support/sandbox.h"
 
@@ -13,8 +14,8 @@
 
 namespace {
 
-const QString probe = QStringLiteral(LUMORA_BIN_DIR "/lumora-styleprobe");
-const QString pluginFile = QStringLiteral(LUMORA_PLUGIN_DIR "/styles/liblumora-style.so");
+const QString probe = AppsBuild::program(QStringLiteral("lumora-styleprobe"));
+const QString pluginFile = AppsBuild::pluginDir() + QLatin1String("/styles/liblumora-style.so");
 
 QByteArray styleConfig(const QString &style)
 {

@@ -3,11 +3,13 @@
 
 #include "probeapp.h"
 
+#include "appsbuild.h"
+
 #include <QJsonDocument>
 
 QString probeProgram()
 {
-    return QStringLiteral(LUMORA_BIN_DIR "/lumora-probe");
+    return AppsBuild::program(QStringLiteral("lumora-probe"));
 }
 
 std::unique_ptr<ChildApp> startProbe(

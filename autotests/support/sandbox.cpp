@@ -3,6 +3,7 @@
 
 #include "sandbox.h"
 
+#include "appsbuild.h"
 #include "configtext.h"
 #include "files.h"
 
@@ -52,7 +53,7 @@ Sandbox::Sandbox(Options options)
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), path(QStringLiteral("sysdata")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), testPlatform());
-    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(LUMORA_PLUGIN_DIR));
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), AppsBuild::pluginDir());
     // Messages to stderr even where Qt would send them to the system log.
     environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
     // The same pictures on every machine, with or without a GPU.
@@ -64,7 +65,7 @@ Sandbox::Sandbox(Options options)
     if (options.testFlag(LumoraTheme)) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("lumora"));
         environment.insert(QStringLiteral("QT_PLUGIN_PATH"),
-            QStringLiteral(LUMORA_PLUGIN_DIR) + QLatin1Char(':') + QStringLiteral(LUMORA_TEST_PLUGIN_DIR));
+            AppsBuild::pluginDir() + QLatin1Char(':') + AppsBuild::testPluginDir());
     }
     if (options.testFlag(PrivateBus)) {
         m_bus = std::make_unique<SessionBus>();

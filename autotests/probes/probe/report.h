@@ -21,6 +21,16 @@ namespace Report {
 // A QVariant as QDebug prints it: type and value, e.g. QVariant(int, 1000).
 inline QString variantText(const QVariant &value)
 {
+    if (value.userType() == QMetaType::QStringList) {
+        // As Qt 6 prints it; Qt 5 leaves out the "QList".
+        QStringList items;
+        for (const QString &item : value.toStringList()) {
+            QString quoted;
+            QDebug(&quoted) << item;
+            items.append(quoted.trimmed());
+        }
+        return QLatin1String("QVariant(QStringList, QList(") + items.join(QLatin1String(", ")) + QLatin1String("))");
+    }
     QString text;
     QDebug(&text) << value;
     return text.trimmed();
@@ -31,7 +41,7 @@ inline QJsonValue font(const QFont *font)
     if (!font)
         return QJsonValue::Null;
     return QJsonObject { { QStringLiteral("family"), font->family() },
-        { QStringLiteral("pointSize"), font->pointSize() }, { QStringLiteral("weight"), font->weight() },
+        { QStringLiteral("pointSize"), font->pointSize() }, { QStringLiteral("weight"), ProbeQtCompat::openTypeWeight(*font) },
         { QStringLiteral("italic"), font->italic() } };
 }
 

@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#include "appsbuild.h"
+
+#include <QFile>
+
+namespace {
+
+QString otherBuild()
+{
+    return qEnvironmentVariable("LUMORA_APPS_BUILD");
+}
+
+} // namespace
+
+namespace AppsBuild {
+
+QString binDir()
+{
+    const QString other = otherBuild();
+    return other.isEmpty() ? QStringLiteral(LUMORA_BIN_DIR) : other + QLatin1String("/bin");
+}
+
+QString program(const QString &name)
+{
+    return binDir() + QLatin1Char('/') + name;
+}
+
+QString pluginDir()
+{
+    const QString other = otherBuild();
+    return other.isEmpty() ? QStringLiteral(LUMORA_PLUGIN_DIR) : other + QLatin1String("/plugins");
+}
+
+QString testPluginDir()
+{
+    const QString other = otherBuild();
+    return other.isEmpty() ? QStringLiteral(LUMORA_TEST_PLUGIN_DIR) : other + QLatin1String("/autotests/plugins");
+}
+
+QVersionNumber qtVersion()
+{
+    const QString other = otherBuild();
+    if (other.isEmpty())
+        return QVersionNumber::fromString(QLatin1String(QT_VERSION_STR));
+    QFile file(other + QLatin1String("/lumora-qt-version"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("LUMORA_APPS_BUILD=%s is no Lumora build tree", qPrintable(other));
+    return QVersionNumber::fromString(QString::fromLatin1(file.readAll().trimmed()));
+}
+
+bool isQt5()
+{
+    return qtVersion().majorVersion() == 5;
+}
+
+} // namespace AppsBuild

@@ -49,3 +49,5 @@ endif()
 
 message(STATUS "Lumora builds against Qt ${LUMORA_QT_VERSION} (private API: the plug-ins need this exact Qt)")
 file(WRITE ${PROJECT_BINARY_DIR}/lumora-qt-version "${LUMORA_QT_VERSION}\n")
+# Qt's own plug-in directory, for the tests that start this build's applications.
+file(WRITE ${PROJECT_BINARY_DIR}/lumora-qt-plugins "${LUMORA_QT_INSTALL_PREFIX}/${LUMORA_QT_INSTALL_PLUGINS}\n")

@@ -40,7 +40,13 @@ packages=(
 # Dolphin and Kate are real KDE applications for them to run.
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 case $codename in
-    bookworm) packages+=(clang-14 libclang-rt-14-dev reuse) ;;
+    # Qt 5.15, for the plug-ins that Qt 5 applications load (build-qt5) and
+    # the -qt5 tests: the same tests with Qt 5 applications.
+    bookworm) packages+=(clang-14 libclang-rt-14-dev reuse
+        qtbase5-dev qtbase5-private-dev libqt5svg5-dev qtdeclarative5-dev qtquickcontrols2-5-dev
+        qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
+        qml-module-qtquick-templates2 qml-module-qtquick-layouts
+        qt5-gtk-platformtheme qt5-xdgdesktopportal-platformtheme qtwayland5) ;;
     *) packages+=(qt6-svg-plugins libkf6colorscheme-dev libkf6iconthemes-dev libkf6config-dev
         libkf6configwidgets-dev
         dolphin kate kde-style-breeze) ;;  # real KDE applications for tst_kdeapps

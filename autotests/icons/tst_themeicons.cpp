@@ -3,6 +3,7 @@
 
 #include "colorscheme.h"
 #include "qtprivate_p.h"
+#include "support/appsbuild.h"
 #include "support/childapp.h"
 #include "support/environmentguard.h"
 #include "support/files.h"
@@ -228,22 +229,26 @@ private Q_SLOTS:
         const QJsonObject icon = probe->request("icon " + name.toUtf8() + " 22");
         QCOMPARE(icon.value(QStringLiteral("name")).toString(), resolved);
         QCOMPARE(icon.value(QStringLiteral("isNull")).toBool(), isNull);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        // Qt 6.8 keeps one theme icon per name, which asks the platform
-        // theme's engine and, when that reports a null icon, draws with Qt's
-        // own loader instead: nothing for a name the theme lacks.
-        const bool drawnByEngine = !isNull;
-        QVERIFY2(icon.value(QStringLiteral("againCacheKey")) == icon.value(QStringLiteral("cacheKey")),
-            "Qt keeps the theme icon of a name");
-#else
-        // Qt 6.4 draws with the engine it gets, and keeps no null icon: each
-        // request builds on a new engine.
-        const bool drawnByEngine = true;
-        if (isNull) {
+        const QVersionNumber qt = AppsBuild::qtVersion();
+        bool drawnByEngine = true;
+        if (qt >= QVersionNumber(6, 8)) {
+            // Qt 6.8 keeps one theme icon per name, which asks the platform
+            // theme's engine and, when that reports a null icon, draws with
+            // Qt's own loader instead: nothing for a name the theme lacks.
+            drawnByEngine = !isNull;
+            QVERIFY2(icon.value(QStringLiteral("againCacheKey")) == icon.value(QStringLiteral("cacheKey")),
+                "Qt keeps the theme icon of a name");
+        } else if (qt.majorVersion() == 5) {
+            // Qt 5 keeps every theme icon, null ones too, with the engine it
+            // got first; that engine follows the theme.
+            QVERIFY2(icon.value(QStringLiteral("againCacheKey")) == icon.value(QStringLiteral("cacheKey")),
+                "Qt 5 keeps the theme icon of a name");
+        } else if (isNull) {
+            // Qt 6.4 draws with the engine it gets, and keeps no null icon:
+            // each request builds on a new engine.
             QVERIFY2(icon.value(QStringLiteral("againCacheKey")) != icon.value(QStringLiteral("cacheKey")),
                 "a null icon must come from a new engine every time");
         }
-#endif
         if (drawnByEngine) {
             QCOMPARE(icon.value(QStringLiteral("ink")), made.at(0).toObject().value(QStringLiteral("ink")));
             QCOMPARE(icon.value(QStringLiteral("visible")), made.at(0).toObject().value(QStringLiteral("visible")));

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "support/appsbuild.h"
 #include "support/childapp.h"
 #include "support/probeapp.h"
 #include "support/probereport.h"
@@ -233,7 +234,7 @@ private Q_SLOTS:
     // needs a display: an X server of the test's own.
     void gtkDialogsFollowScheme()
     {
-        QVERIFY2(QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platformthemes/libqgtk3.so"_s),
+        QVERIFY2(QFileInfo::exists(AppsBuild::qtPluginDir() + u"/platformthemes/libqgtk3.so"_s),
             "Qt's GTK platform theme must be installed (scripts/setup.sh)");
         const VirtualXServer xserver(u"640x480x24"_s);
         QVERIFY2(xserver.isValid(), "Xvfb must be installed (scripts/setup.sh)");

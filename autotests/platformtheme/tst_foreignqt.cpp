@@ -52,9 +52,11 @@ private Q_SLOTS:
     // release of the same Qt.
     void otherPatchRelease()
     {
-        const QByteArray built = QT_VERSION_STR;
-        const QByteArray other = QByteArray::number(QT_VERSION_MAJOR) + '.' + QByteArray::number(QT_VERSION_MINOR) + '.'
-            + QByteArray::number((QT_VERSION_PATCH + 1) % 10);
+        // The applications' Qt, which the plug-ins were built for.
+        const QVersionNumber qt = AppsBuild::qtVersion();
+        const QByteArray built = qt.toString().toLatin1();
+        const QByteArray other = QByteArray::number(qt.majorVersion()) + '.' + QByteArray::number(qt.minorVersion()) + '.'
+            + QByteArray::number((qt.microVersion() + 1) % 10);
         QCOMPARE(other.size(), built.size());
         const QString themes = copies.filePath(QStringLiteral("plugins/platformthemes"));
         QVERIFY(QDir().mkpath(themes));
@@ -67,8 +69,8 @@ private Q_SLOTS:
         file.close();
 
         runApplication(copies.filePath(QStringLiteral("plugins")), {},
-            "lumora.platformtheme: Lumora was built for Qt " + other + ", but this application runs with Qt " + qVersion()
-                + ": rebuild or reinstall Lumora for Qt " + qVersion() + ". Using Qt's own theme instead.\n");
+            "lumora.platformtheme: Lumora was built for Qt " + other + ", but this application runs with Qt " + built
+                + ": rebuild or reinstall Lumora for Qt " + built + ". Using Qt's own theme instead.\n");
     }
 
 #ifdef LUMORA_FOREIGN_BUILD

@@ -4,12 +4,22 @@
 #include "appsbuild.h"
 
 #include <QFile>
+#include <QLibraryInfo>
 
 namespace {
 
 QString otherBuild()
 {
     return qEnvironmentVariable("LUMORA_APPS_BUILD");
+}
+
+// What the other build tree recorded of its Qt when it was configured.
+QString recorded(const QString &build, const char *name)
+{
+    QFile file(build + QLatin1Char('/') + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("LUMORA_APPS_BUILD=%s is no Lumora build tree", qPrintable(build));
+    return QString::fromUtf8(file.readAll().trimmed());
 }
 
 } // namespace
@@ -44,10 +54,13 @@ QVersionNumber qtVersion()
     const QString other = otherBuild();
     if (other.isEmpty())
         return QVersionNumber::fromString(QLatin1String(QT_VERSION_STR));
-    QFile file(other + QLatin1String("/lumora-qt-version"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("LUMORA_APPS_BUILD=%s is no Lumora build tree", qPrintable(other));
-    return QVersionNumber::fromString(QString::fromLatin1(file.readAll().trimmed()));
+    return QVersionNumber::fromString(recorded(other, "lumora-qt-version"));
+}
+
+QString qtPluginDir()
+{
+    const QString other = otherBuild();
+    return other.isEmpty() ? QLibraryInfo::path(QLibraryInfo::PluginsPath) : recorded(other, "lumora-qt-plugins");
 }
 
 bool isQt5()

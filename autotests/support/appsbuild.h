@@ -23,5 +23,7 @@ QString testPluginDir();
 // LUMORA_APPS_BUILD names another build tree.
 QVersionNumber qtVersion();
 bool isQt5();
+// Qt's own plug-in directory of that Qt.
+QString qtPluginDir();
 
 } // namespace AppsBuild

@@ -248,10 +248,23 @@ inline bool runsWithBuildQt(const QLoggingCategory &category, const char *qtsOwn
 
 // Shared libraries of the running Qt's major version, by file name, for
 // finding out what an application has loaded without loading it.
-inline constexpr const char *qmlLibrary = "libQt6Qml.so.6";
-inline constexpr const char *quickLibrary = "libQt6Quick.so.6";
-inline constexpr const char *quickControlsLibrary = "libQt6QuickControls2.so.6";
+#define LUMORA_QT_MAJOR_STRING QT_STRINGIFY(QT_VERSION_MAJOR)
+inline constexpr const char *qmlLibrary = "libQt" LUMORA_QT_MAJOR_STRING "Qml.so." LUMORA_QT_MAJOR_STRING;
+inline constexpr const char *quickLibrary = "libQt" LUMORA_QT_MAJOR_STRING "Quick.so." LUMORA_QT_MAJOR_STRING;
+inline constexpr const char *quickControlsLibrary
+    = "libQt" LUMORA_QT_MAJOR_STRING "QuickControls2.so." LUMORA_QT_MAJOR_STRING;
 // KDE Frameworks built for this Qt: its presence says the application uses them.
-inline constexpr const char *kdeConfigLibrary = "libKF6ConfigCore.so.6";
+inline constexpr const char *kdeConfigLibrary = "libKF" LUMORA_QT_MAJOR_STRING "ConfigCore.so." LUMORA_QT_MAJOR_STRING;
+
+// Qt Quick Controls' style of plain controls is "Basic" from Qt 6 on and
+// "Default" in Qt 5: one name in the configuration serves both.
+inline QString quickControlsStyle(const QString &configured)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    if (configured == QLatin1String("Basic"))
+        return QStringLiteral("Default");
+#endif
+    return configured;
+}
 
 } // namespace Lumora::QtCompat

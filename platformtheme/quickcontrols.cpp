@@ -17,8 +17,9 @@
 
 namespace QuickControls {
 
-bool setStyle(const QString &name)
+bool setStyle(const QString &configured)
 {
+    const QString name = Lumora::QtCompat::quickControlsStyle(configured);
     if (void *controls = Lumora::openLoadedLibrary(Lumora::QtCompat::quickControlsLibrary)) {
         using SetStyle = void (*)(const QString &);
         // QQuickStyle::setStyle(const QString &)

@@ -41,6 +41,12 @@ QString shippedScheme(const QString &name)
     return QStringLiteral(LUMORA_SOURCE_DIR "/data/color-schemes/%1.colors").arg(name);
 }
 
+// The name the applications' Qt gives a style: Basic is Qt 5's Default.
+QString qtsName(const QString &quickStyle)
+{
+    return AppsBuild::isQt5() && quickStyle == QLatin1String("Basic") ? QStringLiteral("Default") : quickStyle;
+}
+
 bool isDark(const QColor &color)
 {
     return color.lightnessF() < 0.5;
@@ -54,10 +60,11 @@ bool hasOwnLightAndDark(const QString &quickStyle)
 // Whether the style draws with the palettes the theme hands out. Fusion does
 // from Qt 6.5 on; on 6.4 Qt Quick Controls ask the platform theme for no
 // palette, and Fusion picks its own dark or light palette by appearance()
-// when it loads. Basic keeps palettes of its own on every version.
+// when it loads (Qt 5's Fusion by the palette, when it loads). Basic keeps
+// palettes of its own on every version, as Qt 5's Default does.
 bool takesThemePalettes(const QString &quickStyle)
 {
-    return quickStyle == QLatin1String("Fusion") && QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
+    return quickStyle == QLatin1String("Fusion") && AppsBuild::qtVersion() >= QVersionNumber(6, 5);
 }
 
 // What the user sees of a scheme in the probe's window: whether the window
@@ -101,13 +108,9 @@ QJsonObject expectedSeen(const QString &quickStyle, const QString &schemePath, c
         return result;
     }
     if (quickStyle == QLatin1String("Basic")) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 11, 0)
         // Basic has a dark palette of its own on Qt 6.11 (not yet on 6.8),
         // chosen by the color scheme.
-        result.insert(QStringLiteral("window.dark"), dark);
-#else
-        result.insert(QStringLiteral("window.dark"), false);
-#endif
+        result.insert(QStringLiteral("window.dark"), AppsBuild::qtVersion() >= QVersionNumber(6, 11) && dark);
         return result;
     }
     if (!takesThemePalettes(quickStyle)) {
@@ -208,8 +211,14 @@ private Q_SLOTS:
         QVERIFY2(!report.isEmpty(), "the QML probe must report and exit cleanly");
         QCOMPARE(at(report, QStringLiteral("atStart.QuickControls2")).toBool(), linksControls);
         QCOMPARE(report.value(QStringLiteral("style")).toString(), expected);
-        const QString module = QStringLiteral("libqtquickcontrols2%1styleplugin.so").arg(expected.toLower());
-        QVERIFY2(report.value(QStringLiteral("styleModules")).toArray().contains(module),
+        // The style's module: libqtquickcontrols2<style>styleplugin.so, in Qt 5
+        // also libqqc2<style>styleplugin.so. Qt 5's default style is in the
+        // Controls' own module.
+        const QString module = expected.toLower() + QLatin1String("styleplugin.so");
+        const QJsonArray modules = report.value(QStringLiteral("styleModules")).toArray();
+        QVERIFY2(expected == QLatin1String("Default")
+                || std::any_of(modules.begin(), modules.end(),
+                    [&](const QJsonValue &loaded) { return loaded.toString().endsWith(module); }),
             qPrintable(QStringLiteral("the controls must come from %1, loaded: %2")
                            .arg(module, QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)))));
         const bool styleSet = !quickStyle.isEmpty() && !arguments.contains(QStringLiteral("--not-aware"));
@@ -242,7 +251,7 @@ private Q_SLOTS:
 
         ChildApp probe(qmlProbe(true), { QStringLiteral("--window"), quickStyle }, sandbox->environment);
         const QJsonObject ready = probe.nextLine();
-        QCOMPARE(ready.value(QStringLiteral("style")).toString(), quickStyle);
+        QCOMPARE(ready.value(QStringLiteral("style")).toString(), qtsName(quickStyle));
         QCOMPARE(seen(ready, quickStyle), expectedSeen(quickStyle, start, start));
 
         QVariantMap edit = config;

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QPalette>
+#include <QString>
 #ifdef QT_WIDGETS_LIB
 #include <QStyle>
 #endif
@@ -45,6 +46,17 @@ inline int openTypeWeight(const QFont &font)
         [&](auto a, auto b) { return std::abs(a.first - font.weight()) < std::abs(b.first - font.weight()); });
     return nearest->second;
 #endif
+}
+
+// The Qt Quick Controls style in use, as QQuickStyle::name() gives it: Qt 5
+// gives no name for its default style.
+inline QString quickStyleName(const QString &name)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    if (name.isEmpty())
+        return QStringLiteral("Default");
+#endif
+    return name;
 }
 
 // The roles a palette sets itself, one bit per role and group.

@@ -18,6 +18,7 @@
 // dark theme), "grab FILE" (the window as a PNG), "quit".
 
 #include "probe/commands.h"
+#include "support/qtcompat.h"
 
 #include <QColor>
 #include <QFile>
@@ -39,6 +40,10 @@
 #include <dlfcn.h>
 #include <memory>
 
+// The file name of a Qt library of this Qt's major version.
+#define PROBE_QT_LIBRARY(name) "libQt" QT_STRINGIFY(QT_VERSION_MAJOR) name ".so." QT_STRINGIFY(QT_VERSION_MAJOR)
+
+// The imports carry versions, which Qt 5 needs and Qt 6 accepts.
 namespace {
 
 QByteArray maps()
@@ -50,23 +55,23 @@ QByteArray maps()
 QJsonObject libraries()
 {
     const QByteArray loaded = maps();
-    return QJsonObject { { QStringLiteral("Qml"), loaded.contains("/libQt6Qml.so.6") },
-        { QStringLiteral("Quick"), loaded.contains("/libQt6Quick.so.6") },
-        { QStringLiteral("QuickControls2"), loaded.contains("/libQt6QuickControls2.so.6") } };
+    return QJsonObject { { QStringLiteral("Qml"), loaded.contains("/" PROBE_QT_LIBRARY("Qml")) },
+        { QStringLiteral("Quick"), loaded.contains("/" PROBE_QT_LIBRARY("Quick")) },
+        { QStringLiteral("QuickControls2"), loaded.contains("/" PROBE_QT_LIBRARY("QuickControls2")) } };
 }
 
 // The name of the style the Controls resolved.
 QString controlsStyle()
 {
 #ifdef PROBE_LINKS_CONTROLS
-    return QQuickStyle::name();
+    return ProbeQtCompat::quickStyleName(QQuickStyle::name());
 #else
-    void *controls = dlopen("libQt6QuickControls2.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    void *controls = dlopen(PROBE_QT_LIBRARY("QuickControls2"), RTLD_LAZY | RTLD_NOLOAD);
     if (!controls)
         return QStringLiteral("<not loaded>");
     using Name = QString (*)();
     const auto name = reinterpret_cast<Name>(dlsym(controls, "_ZN11QQuickStyle4nameEv"));
-    const QString result = name ? name() : QStringLiteral("<no symbol>");
+    const QString result = name ? ProbeQtCompat::quickStyleName(name()) : QStringLiteral("<no symbol>");
     dlclose(controls);
     return result;
 #endif
@@ -75,8 +80,8 @@ QString controlsStyle()
 #ifdef PROBE_LINKS_CONTROLS
 // The colors each control takes from its palette, and the window's own.
 const char windowQml[] = R"(
-import QtQuick
-import QtQuick.Controls
+import QtQuick 2.15
+import QtQuick.Controls 2.15
 %1
 ApplicationWindow {
     id: window
@@ -126,11 +131,11 @@ int runWindow(const QString &attachedStyle)
     QString import;
     QString attached;
     if (attachedStyle == QLatin1String("Material")) {
-        import = QStringLiteral("import QtQuick.Controls.Material");
+        import = QStringLiteral("import QtQuick.Controls.Material 2.15");
         attached = QStringLiteral("\"Material.theme\": window.Material.theme === Material.Dark ? \"Dark\" : \"Light\", "
                                   "\"Material.backgroundColor\": window.Material.backgroundColor");
     } else if (attachedStyle == QLatin1String("Universal")) {
-        import = QStringLiteral("import QtQuick.Controls.Universal");
+        import = QStringLiteral("import QtQuick.Controls.Universal 2.15");
         attached = QStringLiteral("\"Universal.theme\": window.Universal.theme === Universal.Dark ? \"Dark\" : \"Light\", "
                                   "\"Universal.background\": window.Universal.background");
     }
@@ -196,9 +201,10 @@ int main(int argc, char **argv)
     QQmlEngine engine;
     QQmlComponent component(&engine);
     if (QCoreApplication::arguments().contains(QLatin1String("--no-controls")))
-        component.setData("import QtQuick\nItem { Text { text: \"Lumora\" } }\n", QUrl());
+        component.setData("import QtQuick 2.15\nItem { Text { text: \"Lumora\" } }\n", QUrl());
     else
-        component.setData("import QtQuick\nimport QtQuick.Controls\nItem { Button { text: \"Lumora\" } }\n", QUrl());
+        component.setData(
+            "import QtQuick 2.15\nimport QtQuick.Controls 2.15\nItem { Button { text: \"Lumora\" } }\n", QUrl());
     std::unique_ptr<QObject> item(component.create());
     if (!item) {
         fprintf(stderr, "%s\n", qPrintable(component.errorString()));
@@ -208,7 +214,8 @@ int main(int argc, char **argv)
     QJsonArray styleModules;
     for (const QByteArray &line : maps().split('\n')) {
         const QString file = QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1));
-        if (file.startsWith(QLatin1String("libqtquickcontrols2")) && file.contains(QLatin1String("styleplugin"))
+        if ((file.startsWith(QLatin1String("libqtquickcontrols2")) || file.startsWith(QLatin1String("libqqc2")))
+            && file.contains(QLatin1String("styleplugin"))
             && !styleModules.contains(file))
             styleModules.append(file);
     }

@@ -3,9 +3,9 @@
 // One desktop session from end to end: eight applications with the platform
 // theme "lumora" on one private session bus and one configuration file, which
 // the test edits the ways editors save files. It starts one more of them
-// later, and a Qt GUI application without widgets. (How the watcher's bus
-// name passes to another application when its owner goes, tst_configwatcher
-// shows.)
+// later, kills the owner of the watcher's bus name, and starts a Qt GUI
+// application without widgets. In the -qt5 run every other application is a
+// Qt 6 one of this build: both majors share one watcher.
 //
 // The applications are lumora-probe processes (QApplication, offscreen). With
 // --report-applied each prints one "applied" line per settings pass that
@@ -13,6 +13,7 @@
 // stderr. The test functions run in order, on the same running session.
 
 #include "configmanager.h"
+#include "support/appsbuild.h"
 #include "support/colorschemes.h"
 #include "support/configtext.h"
 #include "support/editorsave.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void edits_data();
     void edits();
     void newApplicationFollows();
+    void ownerKilledAnotherTakesOver();
     void guiApplicationFollows();
     void everyApplicationExitsCleanly();
 
@@ -80,6 +83,8 @@ private:
     struct App : ProbeApp {
         using ProbeApp::ProbeApp;
         bool alive = true;
+        // Of this build (Qt 6) in a run whose applications are Qt 5 ones.
+        bool thisBuildsQt = false;
         // The stderr lines it must have written by the end.
         QStringList expectedLog;
     };
@@ -126,7 +131,16 @@ QProcessEnvironment TestEndToEnd::applicationEnvironment() const
 
 void TestEndToEnd::startApplication()
 {
-    apps.push_back(std::make_unique<App>(QStringList { QStringLiteral("--report-applied") }, applicationEnvironment()));
+    const QStringList arguments { QStringLiteral("--report-applied") };
+    if (AppsBuild::isQt5() && apps.size() % 2 == 1) {
+        QProcessEnvironment environment = applicationEnvironment();
+        environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(LUMORA_PLUGIN_DIR));
+        apps.push_back(
+            std::make_unique<App>(QStringLiteral(LUMORA_BIN_DIR "/lumora-probe"), arguments, environment));
+        apps.back()->thisBuildsQt = true;
+        return;
+    }
+    apps.push_back(std::make_unique<App>(arguments, applicationEnvironment()));
 }
 
 bool TestEndToEnd::waitUntilReady(QString *failure)
@@ -435,6 +449,43 @@ void TestEndToEnd::newApplicationFollows()
     expectOwnerLog(*owner());
 }
 
+// The owner killed: another application takes the bus name over, and the
+// next edit reaches every one left. In the -qt5 run again until owners of
+// both majors have been killed.
+void TestEndToEnd::ownerKilledAnotherTakesOver()
+{
+    QSet<bool> killedThisBuildsQt;
+    do {
+        App *killed = owner();
+        QVERIFY2(killed, "an application must hold the bus name");
+        killedThisBuildsQt.insert(killed->thisBuildsQt);
+        ::kill(pid_t(killed->pid()), SIGKILL);
+        QVERIFY(killed->child.process.waitForFinished(startTimeout));
+        killed->alive = false;
+        QVERIFY2(QTest::qWaitFor([&] { return owner() && owner() != killed; }, changeTimeout),
+            "another application must take the bus name over");
+        App *taker = owner();
+        for (App *app : aliveApps()) {
+            app->expectedLog.append(WatcherLog::takeOver);
+            app->expectedLog.append(
+                app == taker ? watchLines() + QStringList { WatcherLog::registered } : QStringList { WatcherLog::connected });
+        }
+
+        QList<int> before;
+        for (App *app : aliveApps())
+            before.append(int(app->applied.size()));
+        const int fontSize = config.value(QStringLiteral("theme.font.size")).toInt() + 1;
+        QVERIFY2(save(Save::InPlace, { { QStringLiteral("theme.font.size"), fontSize } }), "the edit must be saved");
+        const QString failure = checkEveryAppAppliedOnce(before);
+        QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("after the owner was killed: ") + failure));
+        expectOwnerLog(*taker);
+        for (App *app : aliveApps())
+            COMPARE_LOG(*app, app->child.errorLinesSoFar());
+    } while (AppsBuild::isQt5() && killedThisBuildsQt.size() < 2 && aliveApps().size() > 2);
+    if (AppsBuild::isQt5())
+        QCOMPARE(killedThisBuildsQt.size(), 2);
+}
+
 // A Qt GUI application started into the session follows the owner: its
 // theme's fonts change with the next edit, as every window's do.
 void TestEndToEnd::guiApplicationFollows()
@@ -443,7 +494,8 @@ void TestEndToEnd::guiApplicationFollows()
     QVERIFY2(guiApp->waitUntilStarted(startTimeout),
         qPrintable(QStringLiteral("the application did not start: ") + guiApp->child.errorLinesSoFar().join(u'|')));
     QCOMPARE(guiApp->child.errorLinesSoFar(), QStringList { WatcherLog::connected });
-    QCOMPARE(at(guiApp->readyState, QStringLiteral("themeFonts.SystemFont.pointSize")).toInt(), 12);
+    QCOMPARE(at(guiApp->readyState, QStringLiteral("themeFonts.SystemFont.pointSize")).toInt(),
+        config.value(QStringLiteral("theme.font.size")).toInt());
 
     QList<int> before;
     for (App *app : aliveApps())

@@ -21,7 +21,12 @@ std::unique_ptr<ChildApp> startProbe(
 }
 
 ProbeApp::ProbeApp(const QStringList &arguments, const QProcessEnvironment &environment)
-    : child(probeProgram(), arguments, environment)
+    : ProbeApp(probeProgram(), arguments, environment)
+{
+}
+
+ProbeApp::ProbeApp(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+    : child(program, arguments, environment)
     , m_reportsApplied(arguments.contains(QStringLiteral("--report-applied")))
 {
 }

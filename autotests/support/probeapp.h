@@ -27,6 +27,8 @@ std::unique_ptr<ChildApp> startProbe(
 class ProbeApp {
 public:
     ProbeApp(const QStringList &arguments, const QProcessEnvironment &environment);
+    // Another lumora-probe program: the one of another build tree.
+    ProbeApp(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
 
     qint64 pid() const { return child.pid(); }
     QString name() const { return QStringLiteral("application %1").arg(pid()); }

@@ -37,4 +37,9 @@ if(TARGET lumora-platformtheme)
     # was built against (LumoraQtAbi.cmake).
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${LUMORA_QT_ABI_DEPENDENCY}")
 endif()
+if(LUMORA_QT_MAJOR EQUAL 5)
+    # The plug-ins for Qt 5 applications; lumoractl, the settings window and
+    # the color schemes come with the Qt 6 package.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS lumora)
+endif()
 include(CPack)

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QScopeGuard>
+#include <QSet>
 #include <QVersionNumber>
 
 namespace Lumoractl {
@@ -90,6 +91,40 @@ static QVariant askBus(QDBusConnection &bus, const QString &method, const QStrin
     return reply.arguments().first();
 }
 
+// The applications on the bus with Lumora's platform theme loaded, by their
+// Qt major. Read from /proc, where a user sees only their own processes.
+struct ApplicationCount {
+    int qt6 = 0;
+    int qt5 = 0;
+};
+
+static ApplicationCount lumoraApplications(QDBusConnection &bus)
+{
+    QSet<uint> pids;
+    const QStringList names = askBus(bus, QStringLiteral("ListNames"), QString()).toStringList();
+    for (const QString &name : names) {
+        if (!name.startsWith(QLatin1Char(':')) || name == bus.baseService())
+            continue;
+        const QVariant pid = askBus(bus, QStringLiteral("GetConnectionUnixProcessID"), name);
+        if (pid.isValid())
+            pids.insert(pid.toUInt());
+    }
+    ApplicationCount count;
+    for (const uint pid : std::as_const(pids)) {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        if (!maps.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray mapped = maps.readAll();
+        if (!mapped.contains("/platformthemes/liblumora-platformtheme.so"))
+            continue;
+        if (mapped.contains("/libQt5Core.so.5"))
+            ++count.qt5;
+        else if (mapped.contains("/libQt6Core.so.6"))
+            ++count.qt6;
+    }
+    return count;
+}
+
 static QString label(const char *text)
 {
     return (QLatin1String(text) + QLatin1Char(':')).leftJustified(24);
@@ -125,7 +160,8 @@ int status(const QStringList &arguments)
                  "nothing from it when it does not parse (applications started now get\n"
                  "every default, running ones keep what they had); whether a process owns\n"
                  "the bus name org.lumora.ConfigWatcher on the session bus (the one\n"
-                 "application that watches the file for all others) and which; light or\n"
+                 "application that watches the file for all others) and which; how many\n"
+                 "applications of each Qt major use Lumora on that bus; light or\n"
                  "dark and why, with what the desktop's settings portal says; and where\n"
                  "Qt finds the Lumora plug-ins.\n\n"
                  "Exit status: 0, or 1 when Lumora takes nothing from the configuration\n"
@@ -181,6 +217,9 @@ int status(const QStringList &arguments)
             }
             out() << '\n';
         }
+        const ApplicationCount applications = lumoraApplications(bus);
+        out() << label("Applications") << applications.qt6 + applications.qt5 << " with Lumora on this bus (Qt 6: "
+              << applications.qt6 << ", Qt 5: " << applications.qt5 << ")\n";
     }
 
     for (const QString &line : appearanceLines(24))

@@ -183,7 +183,11 @@ private Q_SLOTS:
                                "to fix)"));
             output.remove(1, 2);
         }
-        QCOMPARE(output.size(), 10);
+        QCOMPARE(output.size(), 11);
+        // lumoractl watch holds the bus name, but is no application with the platform theme.
+        QCOMPARE(output.at(2),
+            QStringLiteral("Applications:           0 with Lumora on this bus (Qt 6: 0, Qt 5: 0)"));
+        output.remove(2);
         // Light or dark as applications started now take it: the bus has no
         // settings portal.
         QCOMPARE(output.mid(2, 5),

@@ -484,6 +484,17 @@ void TestEndToEnd::ownerKilledAnotherTakesOver()
     } while (AppsBuild::isQt5() && killedThisBuildsQt.size() < 2 && aliveApps().size() > 2);
     if (AppsBuild::isQt5())
         QCOMPARE(killedThisBuildsQt.size(), 2);
+
+    // lumoractl counts the applications of each major.
+    const QList<App *> alive = aliveApps();
+    const auto thisBuilds = std::count_if(alive.begin(), alive.end(), [](App *app) { return app->thisBuildsQt; });
+    const qsizetype qt5 = AppsBuild::isQt5() ? alive.size() - thisBuilds : 0;
+    const ProcessResult status = sandbox->lumoractl({ QStringLiteral("status") });
+    const QString expected = QStringLiteral("Applications:           %1 with Lumora on this bus (Qt 6: %2, Qt 5: %3)")
+                                 .arg(alive.size())
+                                 .arg(alive.size() - qt5)
+                                 .arg(qt5);
+    QVERIFY2(QString::fromUtf8(status.out).split(u'\n').contains(expected), status.out.constData());
 }
 
 // A Qt GUI application started into the session follows the owner: its

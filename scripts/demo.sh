@@ -8,11 +8,13 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh"
+# What the demo runs, not the tests and benchmarks.
+LUMORA_BUILD_TARGETS="lumora-platformtheme lumora-style lumoractl lumora-gallery lumora-schema" "$top/scripts/build.sh"
 build=${LUMORA_BUILD_DIR:-$top/build}
 
-# The example configuration (a dark color scheme, DejaVu fonts, items opened
-# on a double click), naming the repository's files instead of installed ones.
+# The example configuration (the dark color scheme, DejaVu fonts, items
+# opened on a double click), naming the repository's files instead of
+# installed ones.
 demo=$build/demo
 mkdir -p "$demo"
 sed -e "s|@LUMORA_FULL_DATADIR@/lumora-config.schema.json|$build/data/lumora-config.schema.json|" \

@@ -11,9 +11,9 @@ if(NOT CMAKE_INSTALL_PREFIX STREQUAL LUMORA_QT_INSTALL_PREFIX AND NOT IS_ABSOLUT
         "plug-in directory: applications need QT_PLUGIN_PATH=${CMAKE_INSTALL_PREFIX}/${LUMORA_INSTALL_QTPLUGINDIR}")
 endif()
 
-# Installed plug-ins find liblumora-common by the standard search, or by
-# RUNPATH when the library directory is not one the linker searches anyway.
-set(LUMORA_SYSTEM_LIBDIRS ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
-if(NOT "${CMAKE_INSTALL_FULL_LIBDIR}" IN_LIST LUMORA_SYSTEM_LIBDIRS)
-    set(CMAKE_INSTALL_RPATH "${CMAKE_INSTALL_FULL_LIBDIR}")
-endif()
+# liblumora-common and the SVG module are Lumora's own, not for other
+# programs to link: they go to a folder of their own below the library
+# directory, named after the package, where the installed plug-ins and
+# programs find them by RUNPATH.
+set(LUMORA_INSTALL_PRIVATE_LIBDIR "${CMAKE_INSTALL_LIBDIR}/lumora${LUMORA_QT_SUFFIX}")
+set(CMAKE_INSTALL_RPATH "${CMAKE_INSTALL_FULL_LIBDIR}/lumora${LUMORA_QT_SUFFIX}")

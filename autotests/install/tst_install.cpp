@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,17 +55,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("program") << QStringLiteral(LUMORA_INSTALL_BINDIR "/lumoractl");
-        QTest::newRow("library") << QStringLiteral(LUMORA_INSTALL_LIBDIR "/liblumora-common.so.0");
+        QTest::newRow("library") << QStringLiteral(LUMORA_INSTALL_LIBDIR "/lumora/liblumora-common.so.0");
         QTest::newRow("schema") << QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/lumora-config.schema.json");
         QTest::newRow("example") << QStringLiteral(LUMORA_INSTALL_DATADIR "/lumora/config.example.json");
         QTest::newRow("completion") << QStringLiteral(LUMORA_INSTALL_DATADIR "/bash-completion/completions/lumoractl");
-        QTest::newRow("manual-lumoractl") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man1/lumoractl.1");
+        QTest::newRow("manual-lumoractl") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man1/lumoractl.1.gz");
         QTest::newRow("settings") << QStringLiteral(LUMORA_INSTALL_BINDIR "/lumora-settings");
         QTest::newRow("settings-desktop") << QStringLiteral(LUMORA_INSTALL_DATADIR "/applications/lumora-settings.desktop");
         QTest::newRow("settings-icon")
             << QStringLiteral(LUMORA_INSTALL_DATADIR "/icons/hicolor/scalable/apps/lumora-settings.svg");
-        QTest::newRow("manual-settings") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man1/lumora-settings.1");
-        QTest::newRow("manual-config") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man5/lumora-config.5");
+        QTest::newRow("manual-settings") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man1/lumora-settings.1.gz");
+        QTest::newRow("manual-config") << QStringLiteral(LUMORA_INSTALL_MANDIR "/man5/lumora-config.5.gz");
+        QTest::newRow("copyright") << QStringLiteral(LUMORA_INSTALL_DATADIR "/doc/lumora/copyright");
+        QTest::newRow("changelog") << QStringLiteral(LUMORA_INSTALL_DATADIR "/doc/lumora/changelog.Debian.gz");
 #ifdef LUMORA_PLATFORMTHEME_FILE
         QTest::newRow("platform-theme") << QStringLiteral(
             LUMORA_INSTALL_QTPLUGINDIR "/platformthemes/" LUMORA_PLATFORMTHEME_FILE);
@@ -138,7 +141,7 @@ private Q_SLOTS:
         env.insert(variable, QStringLiteral("lumora"));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), staged(QStringLiteral(LUMORA_INSTALL_QTPLUGINDIR)));
         // Installed in a staging directory, the library is not where the loader looks.
-        env.insert(QStringLiteral("LD_LIBRARY_PATH"), staged(QStringLiteral(LUMORA_INSTALL_LIBDIR)));
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), staged(QStringLiteral(LUMORA_INSTALL_LIBDIR "/lumora")));
 
         const ProcessResult result = sandbox.run(QStringLiteral(LUMORA_BIN_DIR "/appprobe"), {});
         QCOMPARE(QString::fromUtf8(result.err), QString());
@@ -146,7 +149,7 @@ private Q_SLOTS:
         const QStringList lines = QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.contains(expected), result.out.constData());
         for (const QString &library :
-            { staged(plugin), staged(QStringLiteral(LUMORA_INSTALL_LIBDIR "/liblumora-common.so.0")) })
+            { staged(plugin), staged(QStringLiteral(LUMORA_INSTALL_LIBDIR "/lumora/liblumora-common.so.0")) })
             QVERIFY2(lines.contains(QLatin1String("loaded ") + QFileInfo(library).canonicalFilePath()),
                 qPrintable(library + QLatin1String(" not loaded:\n") + result.out));
         QVERIFY2(bus.stop(), "the session bus did not end cleanly");
@@ -180,6 +183,8 @@ private Q_SLOTS:
 #ifdef LUMORA_PLATFORMTHEME_FILE
         QVERIFY2(depends.out.contains(LUMORA_QT_ABI_DEPENDENCY), depends.out.constData());
 #endif
+        const QStringList each = QString::fromUtf8(depends.out.trimmed()).split(QLatin1String(", "));
+        QCOMPARE(QSet<QString>(each.begin(), each.end()).size(), each.size());
     }
 };
 

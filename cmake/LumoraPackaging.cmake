@@ -53,17 +53,21 @@ else()
 endif()
 set(LUMORA_PACKAGE_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 
-# What Debian asks of every package: the copyright file and a changelog.
+# What Debian asks of every package: the copyright file and a changelog
+# (debhelper installs its own for the source package of debian/).
+option(LUMORA_DEBIAN_DOCS "Install the copyright file and the changelog of the cpack package" ON)
 set(LUMORA_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/lumora${LUMORA_QT_SUFFIX})
-install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian-copyright DESTINATION ${LUMORA_DOCDIR} RENAME copyright)
-string(TIMESTAMP lumora_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${PROJECT_BINARY_DIR}/changelog.Debian
-    "lumora${LUMORA_QT_SUFFIX} (${LUMORA_PACKAGE_VERSION}) unstable; urgency=medium\n\n"
-    "  * Built from the Lumora source tree.\n\n"
-    " -- ${CPACK_PACKAGE_CONTACT}  ${lumora_changelog_date}\n")
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.Debian.gz
-    COMMAND gzip -n -9 -f -k ${PROJECT_BINARY_DIR}/changelog.Debian
-    DEPENDS ${PROJECT_BINARY_DIR}/changelog.Debian VERBATIM)
-add_custom_target(lumora-changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
-install(FILES ${PROJECT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${LUMORA_DOCDIR})
+if(LUMORA_DEBIAN_DOCS)
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian-copyright DESTINATION ${LUMORA_DOCDIR} RENAME copyright)
+    string(TIMESTAMP lumora_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    file(WRITE ${PROJECT_BINARY_DIR}/changelog.Debian
+        "lumora${LUMORA_QT_SUFFIX} (${LUMORA_PACKAGE_VERSION}) unstable; urgency=medium\n\n"
+        "  * Built from the Lumora source tree.\n\n"
+        " -- ${CPACK_PACKAGE_CONTACT}  ${lumora_changelog_date}\n")
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+        COMMAND gzip -n -9 -f -k ${PROJECT_BINARY_DIR}/changelog.Debian
+        DEPENDS ${PROJECT_BINARY_DIR}/changelog.Debian VERBATIM)
+    add_custom_target(lumora-changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${LUMORA_DOCDIR})
+endif()
 include(CPack)

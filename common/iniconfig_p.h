@@ -4,9 +4,9 @@
 #pragma once
 
 #include "flathash_p.h"
+#include "qtcompat.h"
 
 #include <QByteArray>
-#include "qtcompat.h"
 #include <QColor>
 #include <QHash>
 #include <QList>

@@ -19,7 +19,7 @@
 #include <QtGlobal>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-#include "qtcompat.h"
+#include <QByteArrayView>
 #include <QHashSeed>
 #include <QUtf8StringView>
 #else

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qtcompat.h"
+
 #include <QColor>
 #include <QPalette>
 

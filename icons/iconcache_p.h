@@ -3,8 +3,9 @@
 
 #pragma once
 
-#include <QByteArray>
 #include "qtcompat.h"
+
+#include <QByteArray>
 #include <QStringList>
 #include <QVarLengthArray>
 

@@ -51,10 +51,13 @@ QString testPluginDir()
 
 QVersionNumber qtVersion()
 {
-    const QString other = otherBuild();
-    if (other.isEmpty())
-        return QVersionNumber::fromString(QLatin1String(QT_VERSION_STR));
-    return QVersionNumber::fromString(recorded(other, "lumora-qt-version"));
+    // Asked by many checks; the file is read once.
+    static const QVersionNumber version = [] {
+        const QString other = otherBuild();
+        return QVersionNumber::fromString(
+            other.isEmpty() ? QStringLiteral(QT_VERSION_STR) : recorded(other, "lumora-qt-version"));
+    }();
+    return version;
 }
 
 QString qtPluginDir()

@@ -58,7 +58,7 @@ set(LUMORA_PACKAGE_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 option(LUMORA_DEBIAN_DOCS "Install the copyright file and the changelog of the cpack package" ON)
 set(LUMORA_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/lumora${LUMORA_QT_SUFFIX})
 if(LUMORA_DEBIAN_DOCS)
-    install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian-copyright DESTINATION ${LUMORA_DOCDIR} RENAME copyright)
+    install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${LUMORA_DOCDIR})
     string(TIMESTAMP lumora_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
     file(WRITE ${PROJECT_BINARY_DIR}/changelog.Debian
         "lumora${LUMORA_QT_SUFFIX} (${LUMORA_PACKAGE_VERSION}) unstable; urgency=medium\n\n"

@@ -525,9 +525,8 @@ void TestConfigWatcher::exitsCleanly_data()
     QTest::newRow("owner-sigint") << true << int(SIGINT) << false;
     QTest::newRow("follower-sigterm") << false << int(SIGTERM) << false;
     QTest::newRow("follower-sigint") << false << int(SIGINT) << false;
-    // Stopped right after a save: the debounce and re-add timers are most
-    // likely still running when the watcher is destroyed, after the
-    // application object.
+    // Stopped right after a save: the debounce and re-add timers are still
+    // running when the watcher is destroyed, after the application object.
     QTest::newRow("owner-sigterm-timers-running") << true << int(SIGTERM) << true;
 }
 
@@ -548,9 +547,17 @@ void TestConfigWatcher::exitsCleanly()
 
     WatchProcess &stopped = asOwner ? owner : follower;
     WatchProcess &other = asOwner ? follower : owner;
-    if (duringDebounce)
+    QString failure;
+    if (duringDebounce) {
+        // Frozen through the save, it finds the file's events and the signal
+        // ready together, however slow the machine: the debounce starts and
+        // the signal ends the event loop in the same turn.
+        QVERIFY2(stopped.freeze(), "the process must stop on SIGSTOP");
         QVERIFY2(saveLikeAnEditor(EditorSave::RenameOver, files.configPath, "{}"), "the edit must be saved");
-    const QString failure = stopped.stop(signalNumber);
+        failure = stopped.stopFrozen(signalNumber);
+    } else {
+        failure = stopped.stop(signalNumber);
+    }
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     if (duringDebounce)
         QVERIFY2(stopped.changes().isEmpty(), "the owner must have stopped before the debounce ended");

@@ -5,6 +5,7 @@
 
 #include "watcherlog.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -92,6 +93,33 @@ void WatchProcess::sendSignal(int signalNumber)
 QString WatchProcess::stop(int signalNumber)
 {
     sendSignal(signalNumber);
+    return finished(signalNumber);
+}
+
+bool WatchProcess::freeze()
+{
+    sendSignal(SIGSTOP);
+    // The state follows the name in parentheses, which may hold spaces.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+    return QTest::qWaitFor([&] {
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        stat.close();
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "T";
+    }, endTimeout);
+}
+
+QString WatchProcess::stopFrozen(int signalNumber)
+{
+    sendSignal(signalNumber);
+    sendSignal(SIGCONT);
+    return finished(signalNumber);
+}
+
+QString WatchProcess::finished(int signalNumber)
+{
     if (!m_process.waitForFinished(endTimeout) && m_process.state() != QProcess::NotRunning)
         return name() + QStringLiteral(" did not exit on signal %1").arg(signalNumber);
     read();

@@ -40,9 +40,16 @@ public:
     // did: after SIGKILL it must be dead; else it must have exited with
     // status 0, having written nothing on stderr but the watcher's messages.
     QString stop(int signalNumber = SIGTERM);
+    // Stops it with SIGSTOP; true once the kernel reports it stopped.
+    bool freeze();
+    // stop() for a frozen process: the signal is held until SIGCONT lets it
+    // run, so it finds the signal and whatever else happened meanwhile ready
+    // together.
+    QString stopFrozen(int signalNumber);
 
 private:
     void read();
+    QString finished(int signalNumber);
 
     QProcess m_process;
     QByteArray m_stdout;

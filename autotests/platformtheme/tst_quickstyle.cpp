@@ -88,9 +88,21 @@ QJsonObject seen(const QJsonObject &state, const QString &quickStyle)
     return result;
 }
 
+// Whether Material's or Universal's "System" theme, set by the application's
+// own QML, follows a change of the platform's color scheme: Qt 6.8 and 6.11
+// do (6.5 to 6.7 are untried); on Qt 6.4 and 5.15 it is read once, when the
+// style loads. The theme given as "System" through the environment is read
+// once on every Qt.
+bool systemThemeInQmlFollows()
+{
+    return AppsBuild::qtVersion() >= QVersionNumber(6, 8);
+}
+
 // seen() as it should be under a scheme, in an application that started
-// under startScheme.
-QJsonObject expectedSeen(const QString &quickStyle, const QString &schemePath, const QString &startSchemePath)
+// under startScheme; systemThemeInQml: the application's QML sets its
+// style's theme to System.
+QJsonObject expectedSeen(
+    const QString &quickStyle, const QString &schemePath, const QString &startSchemePath, bool systemThemeInQml = false)
 {
     const QPalette scheme = Style::loadColorScheme(schemePath);
     const bool dark = isDark(scheme.color(QPalette::Active, QPalette::Window));
@@ -101,10 +113,9 @@ QJsonObject expectedSeen(const QString &quickStyle, const QString &schemePath, c
     QJsonObject result { { QStringLiteral("application.palette.window"), color(QPalette::Window) } };
 
     if (hasOwnLightAndDark(quickStyle)) {
-        // Material and Universal resolve their "System" theme, given through
-        // the environment, when the style loads; an edit does not change it.
-        result.insert(QStringLiteral("theme"), startDark ? QStringLiteral("Dark") : QStringLiteral("Light"));
-        result.insert(QStringLiteral("window.dark"), startDark);
+        const bool themeDark = systemThemeInQml && systemThemeInQmlFollows() ? dark : startDark;
+        result.insert(QStringLiteral("theme"), themeDark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+        result.insert(QStringLiteral("window.dark"), themeDark);
         return result;
     }
     if (quickStyle == QLatin1String("Basic")) {
@@ -232,9 +243,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("quickStyle");
         QTest::addColumn<QString>("startScheme");
         QTest::addColumn<QString>("editedScheme");
+        QTest::addColumn<bool>("systemThemeInQml");
         for (const char *style : { "Basic", "Fusion", "Material", "Universal" }) {
-            QTest::addRow("%s-dark-then-light", style) << style << "LumoraDark" << "LumoraLight";
-            QTest::addRow("%s-light-then-dark", style) << style << "LumoraLight" << "LumoraDark";
+            QTest::addRow("%s-dark-then-light", style) << style << "LumoraDark" << "LumoraLight" << false;
+            QTest::addRow("%s-light-then-dark", style) << style << "LumoraLight" << "LumoraDark" << false;
+        }
+        for (const char *style : { "Material", "Universal" }) {
+            QTest::addRow("%s-system-in-qml-dark-then-light", style) << style << "LumoraDark" << "LumoraLight" << true;
+            QTest::addRow("%s-system-in-qml-light-then-dark", style) << style << "LumoraLight" << "LumoraDark" << true;
         }
     }
 
@@ -243,13 +259,17 @@ private Q_SLOTS:
         QFETCH(QString, quickStyle);
         QFETCH(QString, startScheme);
         QFETCH(QString, editedScheme);
+        QFETCH(bool, systemThemeInQml);
         const QString start = shippedScheme(startScheme);
         const QString edited = shippedScheme(editedScheme);
         const QVariantMap config { { QStringLiteral("theme.quickStyle"), quickStyle },
             { QStringLiteral("theme.colorScheme"), start } };
         QVERIFY(sandbox->writeConfig(config));
 
-        ChildApp probe(qmlProbe(true), { QStringLiteral("--window"), quickStyle }, sandbox->environment);
+        QStringList arguments { QStringLiteral("--window"), quickStyle };
+        if (systemThemeInQml)
+            arguments << QStringLiteral("--system-theme");
+        ChildApp probe(qmlProbe(true), arguments, sandbox->environment);
         const QJsonObject ready = probe.nextLine();
         QCOMPARE(ready.value(QStringLiteral("style")).toString(), qtsName(quickStyle));
         QCOMPARE(seen(ready, quickStyle), expectedSeen(quickStyle, start, start));
@@ -257,8 +277,8 @@ private Q_SLOTS:
         QVariantMap edit = config;
         edit.insert(QStringLiteral("theme.colorScheme"), edited);
         QVERIFY(sandbox->writeConfig(edit));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            seen(probe.request("state"), quickStyle), expectedSeen(quickStyle, edited, start), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen(probe.request("state"), quickStyle),
+            expectedSeen(quickStyle, edited, start, systemThemeInQml), 20000);
         FINISH_CLEANLY(probe, {});
     }
 

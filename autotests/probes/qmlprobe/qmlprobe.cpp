@@ -10,10 +10,12 @@
 // Prints one JSON line and exits. With --no-controls the QML imports only
 // Qt Quick, as applications that draw their own controls do.
 //
-//   lumora-qmlprobe-controls --window [Material|Universal] [Qt arguments]
+//   lumora-qmlprobe-controls --window [Material|Universal] [--system-theme] [Qt arguments]
 //
 // Shows an ApplicationWindow with a few controls (importing the named style
-// for its attached properties) and answers commands on standard input, one
+// for its attached properties; with --system-theme the window sets that
+// style's theme to System itself, as applications that follow the desktop
+// do) and answers commands on standard input, one
 // JSON line each: "state" (the colors the controls use, the style's light or
 // dark theme), "grab FILE" (the window as a PNG), "quit".
 
@@ -86,6 +88,7 @@ import QtQuick.Controls 2.15
 ApplicationWindow {
     id: window
     width: 360; height: 220; visible: true
+    %3
     Column {
         anchors.fill: parent; anchors.margins: 12; spacing: 8
         Button { id: button; text: "Button" }
@@ -126,10 +129,13 @@ QJsonObject windowState(QObject *window)
 }
 
 // The ApplicationWindow mode: see the top of the file.
-int runWindow(const QString &attachedStyle)
+int runWindow(const QString &attachedStyle, bool systemTheme)
 {
     QString import;
     QString attached;
+    const QString theme = systemTheme ? attachedStyle + QLatin1String(".theme: ") + attachedStyle
+            + QLatin1String(".System")
+                                      : QString();
     if (attachedStyle == QLatin1String("Material")) {
         import = QStringLiteral("import QtQuick.Controls.Material 2.15");
         attached = QStringLiteral("\"Material.theme\": window.Material.theme === Material.Dark ? \"Dark\" : \"Light\", "
@@ -142,7 +148,7 @@ int runWindow(const QString &attachedStyle)
 
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData(QString::fromLatin1(windowQml).arg(import, attached).toUtf8(), QUrl());
+    component.setData(QString::fromLatin1(windowQml).arg(import, attached, theme).toUtf8(), QUrl());
     std::unique_ptr<QObject> window(component.create());
     auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
     if (!quickWindow) {
@@ -190,7 +196,7 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype windowArgument = arguments.indexOf(QLatin1String("--window"));
     if (windowArgument > 0)
-        return runWindow(arguments.value(windowArgument + 1));
+        return runWindow(arguments.value(windowArgument + 1), arguments.contains(QLatin1String("--system-theme")));
 #endif
 
     const QJsonObject atStart = libraries();

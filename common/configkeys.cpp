@@ -4,6 +4,7 @@
 #include "configkeys_p.h"
 
 #include "appearance.h"
+#include "applications.h"
 #include "configlocation.h"
 #include "configreaders_p.h"
 
@@ -126,6 +127,80 @@ QString outsideRangeMessage(const ConfigKey &key, int value)
         .arg(defaults().*std::get<int ConfigManager::*>(key.field));
 }
 
+// What a member of "applications" gives over the common settings in record.
+// A key it leaves out, or gives a value the loader refuses, keeps the common value.
+static void readApplicationKeys(const QJsonObject &member, const QString &memberName, ConfigManager &record)
+{
+    const auto refuse = [&memberName](const ConfigKey &key, const QJsonValue &value) {
+        qCDebug(logConfigManager) << "Config: applications member" << memberName << "gives" << key.key << value
+                                  << "which is refused - the common value stays";
+    };
+    for (const ConfigKey &key : keyTable) {
+        const QJsonValue value = valueAtPath(member, QString::fromLatin1(key.key));
+        switch (key.type) {
+        case Type::Path:
+        case Type::String: {
+            const ValueVerdict verdict = stringVerdict(value);
+            if (verdict == ValueVerdict::Missing)
+                break;
+            const QString text = value.toString();
+            if (verdict != ValueVerdict::Usable || (key.choices && !key.choiceList().contains(text))) {
+                refuse(key, value);
+                break;
+            }
+            record.*std::get<QString ConfigManager::*>(key.field) = key.type == Type::Path ? expandHomePath(text) : text;
+            break;
+        }
+        case Type::Int: {
+            const ValueVerdict verdict = intVerdict(value);
+            if (verdict == ValueVerdict::Missing)
+                break;
+            if (verdict != ValueVerdict::Usable || !key.takes(int(value.toDouble()))) {
+                refuse(key, value);
+                break;
+            }
+            record.*std::get<int ConfigManager::*>(key.field) = int(value.toDouble());
+            break;
+        }
+        case Type::Bool: {
+            const ValueVerdict verdict = boolVerdict(value);
+            if (verdict == ValueVerdict::Missing)
+                break;
+            if (verdict != ValueVerdict::Usable) {
+                refuse(key, value);
+                break;
+            }
+            record.*std::get<bool ConfigManager::*>(key.field) = value.isBool() ? value.toBool() : value.toInt(0) != 0;
+            break;
+        }
+        }
+    }
+    const QJsonValue leaveAlone = member.value(leaveAloneKey);
+    record.leaveAlone = boolVerdict(leaveAlone) == ValueVerdict::Usable
+        && (leaveAlone.isBool() ? leaveAlone.toBool() : leaveAlone.toInt(0) != 0);
+}
+
+// The member of the document's "applications" that names record's
+// application, read over the common settings.
+static void readApplicationMember(const QJsonObject &root, ConfigManager &record)
+{
+    record.applicationMember.clear();
+    record.leaveAlone = false;
+    const QJsonObject applications = root.value(applicationsKey).toObject();
+    record.hasApplications = !applications.isEmpty();
+    const std::optional<ApplicationMatch> match = matchApplication(applications, record.application);
+    if (!match)
+        return;
+    const QJsonValue member = applications.value(match->member);
+    if (!member.isObject()) {
+        qCDebug(logConfigManager) << "Config: applications member" << match->member
+                                  << "is no object - the common settings apply";
+        return;
+    }
+    record.applicationMember = match->member;
+    readApplicationKeys(member.toObject(), match->member, record);
+}
+
 void readKeys(const QJsonObject &root, ConfigManager &record)
 {
     for (const ConfigKey &key : keyTable) {
@@ -158,6 +233,7 @@ void readKeys(const QJsonObject &root, ConfigManager &record)
             break;
         }
     }
+    readApplicationMember(root, record);
     applyAppearance(record, DesktopState());
 }
 

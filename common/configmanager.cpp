@@ -25,6 +25,7 @@ ConfigManager *configManager()
 void ConfigManager::init()
 {
     configPath = findConfigFile();
+    application = Lumora::ApplicationIdentity::ofThisProcess();
     loadFromPath(configPath);
 }
 

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "applications.h"
 #include "logging.h"
 #include "lumora_common_export.h"
 
@@ -61,8 +62,20 @@ struct LUMORA_COMMON_EXPORT ConfigManager {
     // The mouse cursor's theme and size ("" and 0 or less: Qt's own choice).
     QString cursorTheme;
     int cursorSize = 0;
+    // The application whose settings the record holds: init() takes this
+    // process's names; empty, the file's common settings. The member of the
+    // file's "applications" that names it ("" for none) is read over the
+    // common settings; with leaveAlone set there, Lumora leaves the
+    // application to Qt's own platform theme.
+    Lumora::ApplicationIdentity application;
+    QString applicationMember;
+    bool leaveAlone = false;
+    // The file has an "applications" object: only then can a change of the
+    // application's names change the record.
+    bool hasApplications = false;
 
-    // Chooses configPath (once per process) and loads it. Called by configManager().
+    // Chooses configPath (once per process) and loads it for this process's
+    // application. Called by configManager().
     void init();
     // Re-reads configPath into this record. Does not search for the file again.
     void reload();

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "configmanager.h"
 #include "logging.h"
 #include "platformtheme.h"
 #include "qtcompat_p.h"
@@ -24,6 +25,13 @@ QPlatformTheme *LumoraThemePlugin::create(const QString &key, const QStringList 
     // could crash; without it, Qt falls back to its own theme.
     if (!Lumora::QtCompat::runsWithBuildQt(logPlatformTheme(), "theme"))
         return nullptr;
+    // Without a theme from here, Qt takes the one it takes when no theme is
+    // named, as if Lumora were not there.
+    if (const ConfigManager *config = configManager(); config->leaveAlone) {
+        qCInfo(logPlatformTheme) << "The configuration's applications member" << config->applicationMember
+                                 << "leaves this application to Qt's own platform theme";
+        return nullptr;
+    }
     qCInfo(logPlatformTheme) << "Initializing lumora platform theme plugin";
     return new PlatformTheme;
 }

@@ -3,6 +3,7 @@
 
 #include "platformtheme.h"
 
+#include "applicationobject.h"
 #include "configmanager.h"
 #include "configwatcher.h"
 #include "iconengine.h"
@@ -41,7 +42,13 @@ PlatformTheme::PlatformTheme()
         applySettings();
         if (kdeFrameworks)
             kdeFrameworks->prepareStartup(*configManager());
-        QMetaObject::invokeMethod(this, &PlatformTheme::applySettings, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                followApplicationNames();
+                applySettings();
+            },
+            Qt::QueuedConnection);
 
         // The settings pass set the property where there is a scheme.
         if (configManager()->activeColorScheme.isEmpty())
@@ -67,6 +74,7 @@ PlatformTheme::PlatformTheme()
             if (kdeFrameworks)
                 kdeFrameworks->takeBackThemeIcons();
             connect(ConfigWatcher::instance(), &ConfigWatcher::configChanged, this, &PlatformTheme::onConfigChanged);
+            ApplicationObject::exportOnSessionBus(this);
         },
         Qt::QueuedConnection);
 }

@@ -67,6 +67,9 @@ private Q_SLOTS:
 
 private:
     void loadDialogTheme();
+    // The record follows the application's names: an application may set its
+    // desktop file name or application name after Qt loaded the theme.
+    static void followApplicationNames();
 
     // The light or dark, scheme and icon theme that apply now.
     Lumora::Appearance currentAppearance() const;

@@ -35,6 +35,15 @@ bool widgetStyleIsOwn()
     return style && style->objectName() == ownKey;
 }
 
+// Whether two records give the application the same settings; which member
+// of "applications" gave them, and whether the file has any, do not count.
+bool sameSettings(ConfigManager record, const ConfigManager &other)
+{
+    record.applicationMember = other.applicationMember;
+    record.hasApplications = other.hasApplications;
+    return record == other;
+}
+
 bool isDark(const QPalette &palette)
 {
     const QColor window = palette.color(QPalette::Active, QPalette::Window);
@@ -54,21 +63,48 @@ void PlatformTheme::applySettings()
     runSettingsPass(currentAppearance());
 }
 
+void PlatformTheme::followApplicationNames()
+{
+    ConfigManager *config = configManager();
+    const Lumora::ApplicationIdentity names = Lumora::ApplicationIdentity::ofThisProcess();
+    if (names == config->application)
+        return;
+    config->application = names;
+    if (config->hasApplications)
+        config->reload();
+}
+
 void PlatformTheme::onConfigChanged()
 {
     ConfigManager *config = configManager();
     const ConfigManager before = *config;
+    config->application = Lumora::ApplicationIdentity::ofThisProcess();
     config->reload();
     ConfigWatcher::instance()->setupFileWatching();
+
+    // Leaving an application alone means not loading the theme at all; the
+    // running one keeps its settings until it starts again.
+    if (config->leaveAlone) {
+        if (!before.leaveAlone)
+            qCInfo(logPlatformTheme) << "The configuration's applications member" << config->applicationMember
+                                     << "leaves this application to Qt's own platform theme from its next start";
+        ConfigManager kept = before;
+        kept.application = config->application;
+        kept.applicationMember = config->applicationMember;
+        kept.leaveAlone = true;
+        *config = kept;
+        return;
+    }
 
     const Lumora::Appearance appearance = currentAppearance();
     Lumora::storeAppearance(*config, appearance);
     std::optional<Lumora::ColorSchemeLook> scheme;
     if (!appearance.colorScheme.isEmpty())
         scheme = Lumora::loadColorSchemeLook(appearance.colorScheme, appearance.accent);
-    // An editor's swap or backup file beside the file, or a save of the same
-    // text, is announced as a change too: it costs no pass.
-    if (settingsApplied && *config == before && appearance.sameLook(inForce) && scheme == schemeInForce) {
+    // An editor's swap or backup file beside the file, a save of the same
+    // text, or an edit of another application's member is announced as a
+    // change too: it costs no pass.
+    if (settingsApplied && sameSettings(*config, before) && appearance.sameLook(inForce) && scheme == schemeInForce) {
         qCDebug(logPlatformTheme) << "The settings and the color scheme are as they were: no settings pass";
         return;
     }

@@ -4,22 +4,45 @@
 #include "proxystyle.h"
 
 #include "configmanager.h"
+#include "qtprivate_p.h"
 
 #include <QDebug>
 #include <QStyleFactory>
+#include <qpa/qplatformtheme.h>
+
+namespace {
+
+// The styles Qt's platform theme names, in its order of preference.
+QStringList platformStyleNames()
+{
+    const QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+    return theme ? theme->themeHint(QPlatformTheme::StyleNames).toStringList() : QStringList();
+}
+
+bool isOwnName(const QString &name)
+{
+    return name.compare(QLatin1String("lumora"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 
 ProxyStyle::ProxyStyle()
 {
-    const QString name = configManager()->style;
-    // Asking the factory for "lumora" would only build another ProxyStyle.
-    if (!name.isEmpty() && name.compare(QLatin1String("lumora"), Qt::CaseInsensitive) != 0) {
+    // An application the configuration leaves alone, asked for this style
+    // by name, draws with the style Qt would give it.
+    const QStringList names = configManager()->leaveAlone ? platformStyleNames() : QStringList { configManager()->style };
+    for (const QString &name : names) {
+        // Asking the factory for "lumora" would only build another ProxyStyle.
+        if (name.isEmpty() || isOwnName(name))
+            continue;
         if (QStyle *style = QStyleFactory::create(name)) {
             setBaseStyle(style);
             return;
         }
     }
     QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-    qCDebug(logStyle) << "Failed to load style:" << name;
+    if (!configManager()->leaveAlone)
+        qCDebug(logStyle) << "Failed to load style:" << configManager()->style;
     if (fusion)
         setBaseStyle(fusion);
 }
@@ -27,7 +50,7 @@ ProxyStyle::ProxyStyle()
 int ProxyStyle::styleHint(
     StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const
 {
-    if (hint == SH_ItemView_ActivateItemOnSingleClick)
+    if (hint == SH_ItemView_ActivateItemOnSingleClick && !configManager()->leaveAlone)
         return configManager()->singleClickActivate ? 1 : 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

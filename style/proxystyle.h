@@ -9,8 +9,9 @@
 
 /*
  * Draws with the widget style named by the configuration's "theme.style",
- * or with Fusion when that one is empty, unknown or this style itself. The
- * base style is chosen once, at construction.
+ * or with Fusion when that one is empty, unknown or this style itself; in
+ * an application the configuration leaves alone, with the style Qt would
+ * choose. The base style is chosen once, at construction.
  *
  * Single-click activation in item views is read from the configuration at
  * every query, so it follows ConfigManager::reload() without a new style.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Lumora developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "applications.h"
 #include "configkeys.h"
 #include "configlocation.h"
 #include "configmanager.h"
@@ -247,6 +248,139 @@ private Q_SLOTS:
         }
         if (QByteArrayView(QTest::currentDataTag()) == "full-file")
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+    }
+
+    // Which member of "applications" names an application.
+    void matchApplication_data()
+    {
+        QTest::addColumn<QByteArray>("applications");
+        QTest::addColumn<QStringList>("names"); // desktop file name, application name, executable
+        QTest::addColumn<QString>("member");    // "" for none
+        QTest::addColumn<int>("by");
+
+        using By = Lumora::ApplicationMatch::By;
+        const QStringList dolphin { QStringLiteral("org.kde.dolphin"), QStringLiteral("dolphin"),
+            QStringLiteral("dolphin-bin") };
+        QTest::newRow("desktop-file-name") << QByteArray(R"({"org.kde.dolphin": {}})") << dolphin << "org.kde.dolphin"
+                                           << int(By::DesktopFileName);
+        QTest::newRow("application-name") << QByteArray(R"({"dolphin": {}})") << dolphin << "dolphin"
+                                          << int(By::ApplicationName);
+        QTest::newRow("executable") << QByteArray(R"({"dolphin-bin": {}})") << dolphin << "dolphin-bin"
+                                    << int(By::ExecutableName);
+        QTest::newRow("desktop-file-name-wins-over-executable")
+            << QByteArray(R"({"dolphin-bin": {}, "org.kde.dolphin": {}})") << dolphin << "org.kde.dolphin"
+            << int(By::DesktopFileName);
+        QTest::newRow("application-name-wins-over-executable")
+            << QByteArray(R"({"dolphin-bin": {}, "dolphin": {}})") << dolphin << "dolphin" << int(By::ApplicationName);
+        QTest::newRow("case-ignored") << QByteArray(R"({"Dolphin": {}})") << dolphin << "Dolphin"
+                                      << int(By::ApplicationName);
+        QTest::newRow("exact-case-wins") << QByteArray(R"({"DOLPHIN": {}, "dolphin": {}, "Dolphin": {}})") << dolphin
+                                         << "dolphin" << int(By::ApplicationName);
+        QTest::newRow("none") << QByteArray(R"({"kate": {}, "org.kde.kate": {}})") << dolphin << "" << 0;
+        QTest::newRow("no-desktop-file-name-yet")
+            << QByteArray(R"({"org.kde.dolphin": {}})")
+            << QStringList { QString(), QStringLiteral("dolphin"), QStringLiteral("dolphin") } << "" << 0;
+        QTest::newRow("empty-member-name-names-nothing")
+            << QByteArray(R"({"": {}})") << QStringList { QString(), QString(), QStringLiteral("x") } << "" << 0;
+        QTest::newRow("part-of-a-name") << QByteArray(R"({"dolph": {}, "org.kde": {}})") << dolphin << "" << 0;
+    }
+
+    void matchApplication()
+    {
+        QFETCH(QByteArray, applications);
+        QFETCH(QStringList, names);
+        QFETCH(QString, member);
+        QFETCH(int, by);
+
+        const Lumora::ApplicationIdentity identity { names.at(0), names.at(1), names.at(2) };
+        const std::optional<Lumora::ApplicationMatch> match
+            = Lumora::matchApplication(QJsonDocument::fromJson(applications).object(), identity);
+        QCOMPARE(match.has_value(), !member.isEmpty());
+        if (match) {
+            QCOMPARE(match->member, member);
+            QCOMPARE(int(match->by), by);
+        }
+    }
+
+    // A member's values read over the file's common values, for that
+    // application only.
+    void applicationMember_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<ValueMap>("expected");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<bool>("leaveAlone");
+        QTest::addColumn<QStringList>("messages");
+
+        const QByteArray file = R"({
+            "theme": {"style": "Windows", "font": {"size": 12}},
+            "misc": {"wheelScrollLines": 5},
+            "applications": {
+                "konsole": {"theme": {"font": {"size": 15}, "colorScheme": "~/dark.colors"}},
+                "krita": {"leaveAlone": true},
+                "gimp-qt": "dark",
+                "kate": {"theme": {"font": {"size": 500}, "style": 7, "appearance": "dim"},
+                         "misc": {"wheelScrollLines": 2.5, "menusHaveIcons": "no", "singleClickActivate": false}}
+            }
+        })";
+        const ValueMap common { { "theme.style", "Windows" }, { "theme.font.size", 12 }, { "misc.wheelScrollLines", 5 } };
+        QTest::newRow("other-application-gets-common") << file << "dolphin" << common << "" << false << QStringList();
+        QTest::newRow("no-application-gets-common") << file << "" << common << "" << false << QStringList();
+
+        ValueMap konsole = common;
+        konsole.insert("theme.font.size", 15);
+        konsole.insert("theme.colorScheme", "/home/u/dark.colors");
+        QTest::newRow("member-over-common") << file << "konsole" << konsole << "konsole" << false << QStringList();
+
+        QTest::newRow("leave-alone") << file << "krita" << common << "krita" << true << QStringList();
+
+        QTest::newRow("member-no-object")
+            << file << "gimp-qt" << common << "" << false
+            << QStringList { prefixed(R"(Config: applications member "gimp-qt" is no object - the common settings apply)") };
+
+        ValueMap kate = common;
+        kate.insert("misc.singleClickActivate", false);
+        const auto refused = [](const char *key, const char *value) {
+            return prefixed(QStringLiteral("Config: applications member \"kate\" gives %1 %2 which is refused - the "
+                                           "common value stays")
+                                .arg(QLatin1String(key), QLatin1String(value)));
+        };
+        QTest::newRow("refused-values-keep-common")
+            << file << "kate" << kate << "kate" << false
+            << QStringList { refused("theme.style", "QJsonValue(double, 7)"),
+                   refused("theme.font.size", "QJsonValue(double, 500)"),
+                   refused("misc.menusHaveIcons", "QJsonValue(string, \"no\")"),
+                   refused("misc.wheelScrollLines", "QJsonValue(double, 2.5)"),
+                   refused("theme.appearance", "QJsonValue(string, \"dim\")") };
+    }
+
+    void applicationMember()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, application);
+        QFETCH(ValueMap, expected);
+        QFETCH(QString, member);
+        QFETCH(bool, leaveAlone);
+        QFETCH(QStringList, messages);
+        EnvironmentGuard environment;
+        environment.set("HOME", "/home/u");
+        MessageCapture capture(debugRules);
+
+        ConfigManager record;
+        if (!application.isEmpty())
+            record.application = Lumora::ApplicationIdentity::named(application);
+        record.loadFromPath(sandbox.write(QStringLiteral("config.json"), content));
+
+        compareRecord(record, expected);
+        QCOMPARE(record.applicationMember, member);
+        QCOMPARE(record.leaveAlone, leaveAlone);
+        QVERIFY(record.hasApplications);
+        const QStringList lines = capture.lines();
+        for (const QString &message : messages)
+            QVERIFY2(lines.contains(message), qPrintable(QStringLiteral("missing: %1\ngot:\n%2").arg(message, lines.join('\n'))));
+        for (const QString &line : lines)
+            QVERIFY2(!line.contains(QLatin1String("applications member")) || messages.contains(line), qPrintable(line));
     }
 
     // Every Int key with a range, at the numbers that lie just outside it and

@@ -3,11 +3,12 @@
 // A Qt application that reports what it sees of its platform theme, through
 // Qt's own interfaces only. Used by the tests as a child process.
 //
-//   lumora-probe [--gui] [--not-aware] [--app-name NAME] [--icon-theme NAME] [--font FAMILY,POINTS]
-//                [--style NAME] [--style-sheet SHEET] [--report-applied]
-// --icon-theme, --font, --style and --style-sheet are the application's own
-// choices, made in main() right after the application object, as
-// applications with such options of their own make them.
+//   lumora-probe [--gui] [--not-aware] [--app-name NAME] [--desktop-file-name NAME] [--icon-theme NAME]
+//                [--font FAMILY,POINTS] [--style NAME] [--style-sheet SHEET] [--report-applied]
+// --app-name is set before the application object is made; --desktop-file-name,
+// --icon-theme, --font, --style and --style-sheet right after it, in main(),
+// as KDE applications set their desktop file name and applications with such
+// options of their own make them.
 //   lumora-probe --create PLUGIN_FILE KEY...
 //
 // Normal mode prints {"reply":"ready",...state} once the event loop runs, then
@@ -650,6 +651,7 @@ int main(int argc, char **argv)
 {
     bool widgets = true;
     const char *appName = nullptr;
+    const char *desktopFileName = nullptr;
     const char *iconTheme = nullptr;
     const char *font = nullptr;
     const char *style = nullptr;
@@ -665,6 +667,8 @@ int main(int argc, char **argv)
             QGuiApplication::setDesktopSettingsAware(false);
         else if (arg == "--app-name" && i + 1 < argc)
             appName = argv[++i];
+        else if (arg == "--desktop-file-name" && i + 1 < argc)
+            desktopFileName = argv[++i];
         else if (arg == "--icon-theme" && i + 1 < argc)
             iconTheme = argv[++i];
         else if (arg == "--font" && i + 1 < argc)
@@ -680,6 +684,8 @@ int main(int argc, char **argv)
         QCoreApplication::setApplicationName(QString::fromLocal8Bit(appName));
 
     std::unique_ptr<QGuiApplication> app(widgets ? new QApplication(argc, argv) : new QGuiApplication(argc, argv));
+    if (desktopFileName)
+        QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(desktopFileName));
     if (iconTheme)
         QIcon::setThemeName(QString::fromLocal8Bit(iconTheme));
     if (font) {

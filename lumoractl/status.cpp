@@ -9,6 +9,7 @@
 #include "configpaths.h"
 #include "filetoolarge.h"
 #include "regularfile.h"
+#include "runningapplications.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -89,40 +90,6 @@ static QVariant askBus(QDBusConnection &bus, const QString &method, const QStrin
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return QVariant();
     return reply.arguments().first();
-}
-
-// The applications on the bus with Lumora's platform theme loaded, by their
-// Qt major. Read from /proc, where a user sees only their own processes.
-struct ApplicationCount {
-    int qt6 = 0;
-    int qt5 = 0;
-};
-
-static ApplicationCount lumoraApplications(QDBusConnection &bus)
-{
-    QSet<uint> pids;
-    const QStringList names = askBus(bus, QStringLiteral("ListNames"), QString()).toStringList();
-    for (const QString &name : names) {
-        if (!name.startsWith(QLatin1Char(':')) || name == bus.baseService())
-            continue;
-        const QVariant pid = askBus(bus, QStringLiteral("GetConnectionUnixProcessID"), name);
-        if (pid.isValid())
-            pids.insert(pid.toUInt());
-    }
-    ApplicationCount count;
-    for (const uint pid : std::as_const(pids)) {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-        if (!maps.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray mapped = maps.readAll();
-        if (!mapped.contains("/platformthemes/liblumora-platformtheme.so"))
-            continue;
-        if (mapped.contains("/libQt5Core.so.5"))
-            ++count.qt5;
-        else if (mapped.contains("/libQt6Core.so.6"))
-            ++count.qt6;
-    }
-    return count;
 }
 
 static QString label(const char *text)
@@ -217,9 +184,11 @@ int status(const QStringList &arguments)
             }
             out() << '\n';
         }
-        const ApplicationCount applications = lumoraApplications(bus);
-        out() << label("Applications") << applications.qt6 + applications.qt5 << " with Lumora on this bus (Qt 6: "
-              << applications.qt6 << ", Qt 5: " << applications.qt5 << ")\n";
+        const QList<ConfigEdit::RunningApplication> applications = ConfigEdit::runningApplications(bus);
+        const auto qt5 = std::count_if(applications.cbegin(), applications.cend(),
+            [](const ConfigEdit::RunningApplication &application) { return application.qtMajor == 5; });
+        out() << label("Applications") << applications.size() << " with Lumora on this bus (Qt 6: "
+              << applications.size() - qt5 << ", Qt 5: " << qt5 << ")\n";
     }
 
     for (const QString &line : appearanceLines(24))

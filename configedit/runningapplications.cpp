@@ -1,0 +1,100 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#include "runningapplications.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QFile>
+#include <QMap>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace ConfigEdit {
+
+namespace {
+
+QDBusMessage busCall(const QString &method, const QString &argument = QString())
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), method);
+    if (!argument.isNull())
+        call << argument;
+    return call;
+}
+
+// Qt's major for a process with Lumora's platform theme loaded; 0 for any other.
+int lumoraQtMajor(uint pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray mapped = maps.readAll();
+    if (!mapped.contains("/platformthemes/liblumora-platformtheme.so"))
+        return 0;
+    if (mapped.contains("/libQt5Core.so.5"))
+        return 5;
+    return mapped.contains("/libQt6Core.so.6") ? 6 : 0;
+}
+
+} // namespace
+
+QString RunningApplication::preferredName() const
+{
+    if (!desktopFileName.isEmpty())
+        return desktopFileName;
+    return applicationName.isEmpty() ? executableName : applicationName;
+}
+
+QList<RunningApplication> runningApplications(QDBusConnection &bus, int timeout)
+{
+    const QDBusMessage names = bus.call(busCall(QStringLiteral("ListNames")));
+    if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty())
+        return {};
+
+    // The bus daemon answers for every connection; the applications
+    // themselves are asked only where /proc shows Lumora, all at once.
+    QMap<uint, RunningApplication> found;
+    QList<std::pair<uint, QDBusPendingCall>> asked;
+    const QStringList connections = names.arguments().first().toStringList();
+    for (const QString &connection : connections) {
+        if (!connection.startsWith(QLatin1Char(':')) || connection == bus.baseService())
+            continue;
+        const QDBusMessage pidReply = bus.call(busCall(QStringLiteral("GetConnectionUnixProcessID"), connection));
+        if (pidReply.type() != QDBusMessage::ReplyMessage || pidReply.arguments().isEmpty())
+            continue;
+        const uint pid = pidReply.arguments().first().toUInt();
+        if (found.contains(pid))
+            continue;
+        const int major = lumoraQtMajor(pid);
+        if (major == 0)
+            continue;
+        RunningApplication application;
+        application.pid = pid;
+        application.qtMajor = major;
+        found.insert(pid, application);
+        QDBusMessage getAll = QDBusMessage::createMethodCall(connection, QStringLiteral("/org/lumora/Application"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+        getAll << QStringLiteral("org.lumora.Application");
+        asked.append({ pid, bus.asyncCall(getAll, timeout) });
+    }
+
+    // Each call ends by its answer or its own timeout, all counted from the
+    // moment they were sent.
+    for (auto &[pid, call] : asked) {
+        call.waitForFinished();
+        if (call.isError())
+            continue;
+        const QVariantMap properties = QDBusPendingReply<QVariantMap>(call).value();
+        RunningApplication &application = found[pid];
+        application.desktopFileName = properties.value(QStringLiteral("DesktopFileName")).toString();
+        application.applicationName = properties.value(QStringLiteral("ApplicationName")).toString();
+        application.executableName = properties.value(QStringLiteral("ExecutableName")).toString();
+        application.member = properties.value(QStringLiteral("Member")).toString();
+    }
+    return found.values();
+}
+
+} // namespace ConfigEdit

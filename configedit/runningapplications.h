@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 Lumora developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#pragma once
+
+#include <QDBusConnection>
+#include <QList>
+#include <QString>
+
+namespace ConfigEdit {
+
+// An application on the session bus with Lumora's platform theme loaded.
+struct RunningApplication {
+    uint pid = 0;
+    int qtMajor = 6;
+    // The names it goes by and the member of the file's "applications" in
+    // force for it, as it answers them; all empty when it did not answer.
+    QString desktopFileName;
+    QString applicationName;
+    QString executableName;
+    QString member;
+
+    // The name a member would best use: the desktop file name, else the
+    // application name, else the executable.
+    QString preferredName() const;
+};
+
+// The applications with Lumora on bus, in the order of their process ids.
+// Found in /proc, where a user sees only their own processes; each is asked
+// for its names, all at once, waiting at most timeout milliseconds in all.
+QList<RunningApplication> runningApplications(QDBusConnection &bus, int timeout = 2000);
+
+} // namespace ConfigEdit

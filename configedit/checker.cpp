@@ -6,6 +6,7 @@
 #include "appearance.h"
 #include "available.h"
 #include "configlocation.h"
+#include "applications.h"
 #include "configreaders.h"
 #include "filetoolarge.h"
 #include "iconsearchpaths.h"
@@ -55,38 +56,105 @@ QList<Diagnostic> Checker::run()
         return diagnostics;
     }
     root = document.object();
+    scope = root;
+    application.clear();
     checkObject(outline, QString());
     return diagnostics;
+}
+
+bool Checker::isOverridden(const JsonNode &node, const JsonMember &member)
+{
+    if (node.member(member.name) == &member)
+        return false;
+    warning(member.nameBegin, QStringLiteral("duplicate member %1; only the last one counts").arg(quoted(member.name)));
+    return true;
+}
+
+QString Checker::keyName(const QString &key) const
+{
+    return application.isEmpty() ? quoted(key) : quoted(key) + QStringLiteral(" of application ") + quoted(application);
+}
+
+QString Checker::fallbackText(const ConfigKey &key) const
+{
+    return application.isEmpty() ? QStringLiteral("the default %1 is used").arg(jsonLiteral(Lumora::defaultValue(key)))
+                                 : QStringLiteral("the common value is used");
 }
 
 void Checker::checkObject(const JsonNode &node, const QString &path)
 {
     for (const JsonMember &member : node.members) {
-        if (node.member(member.name) != &member) {
-            warning(member.nameBegin,
-                QStringLiteral("duplicate member %1; only the last one counts").arg(quoted(member.name)));
+        if (isOverridden(node, member))
             continue;
-        }
         const QString fullName = path.isEmpty() ? member.name : path + QLatin1Char('.') + member.name;
-        if (path.isEmpty() && member.name == QLatin1String("$schema")) {
+        if (path.isEmpty() && application.isEmpty() && member.name == QLatin1String("$schema")) {
             if (member.value.kind != JsonNode::Kind::String)
                 warning(member.value.begin, QStringLiteral("\"$schema\" should be a string naming the schema"));
+            continue;
+        }
+        if (path.isEmpty() && application.isEmpty() && member.name == Lumora::applicationsKey) {
+            checkApplications(member);
+            continue;
+        }
+        if (path.isEmpty() && !application.isEmpty() && member.name == Lumora::leaveAloneKey) {
+            const QJsonValue value = scope.value(member.name);
+            if (boolVerdict(value) != ValueVerdict::Usable)
+                error(member.value.begin,
+                    QStringLiteral("%1 must be true or false, not %2; Lumora ignores it")
+                        .arg(keyName(member.name), describeType(value)));
+            else if (value.isDouble() && value.toDouble() != 0 && value.toDouble() != 1)
+                warning(member.value.begin,
+                    QStringLiteral("%1 is a number, which Lumora reads as %2; write true or false")
+                        .arg(keyName(member.name), value.toInt(0) != 0 ? QStringLiteral("true") : QStringLiteral("false")));
             continue;
         }
         // A dot inside a member name nests nothing: such a member is no key.
         const ConfigKey *key = member.name.contains(QLatin1Char('.')) ? nullptr : findKey(fullName);
         if (key) {
-            checkValue(*key, member, valueAtPath(root, fullName));
+            checkValue(*key, member, valueAtPath(scope, fullName));
         } else if (!member.name.contains(QLatin1Char('.')) && isContainer(fullName)) {
             if (member.value.kind == JsonNode::Kind::Object)
                 checkObject(member.value, fullName);
             else
                 error(member.value.begin,
-                    QStringLiteral("%1 must be an object, not %2; every setting in it takes its default")
-                        .arg(quoted(fullName), describeType(valueAtPath(root, fullName))));
+                    QStringLiteral("%1 must be an object, not %2; every setting in it takes its %3")
+                        .arg(keyName(fullName), describeType(valueAtPath(scope, fullName)),
+                            application.isEmpty() ? QStringLiteral("default") : QStringLiteral("common value")));
         } else {
             checkUnknown(member, path);
         }
+    }
+}
+
+// Each member names an application, any name being fine, and holds keys
+// as the top level does.
+void Checker::checkApplications(const JsonMember &applications)
+{
+    if (applications.value.kind != JsonNode::Kind::Object) {
+        error(applications.value.begin,
+            QStringLiteral("\"applications\" must be an object, not %1; Lumora ignores it")
+                .arg(describeType(root.value(Lumora::applicationsKey))));
+        return;
+    }
+    const QJsonObject members = root.value(Lumora::applicationsKey).toObject();
+    for (const JsonMember &member : applications.value.members) {
+        if (isOverridden(applications.value, member))
+            continue;
+        if (member.name.isEmpty()) {
+            warning(member.nameBegin, QStringLiteral("an application member with an empty name names no application"));
+            continue;
+        }
+        if (member.value.kind != JsonNode::Kind::Object) {
+            error(member.value.begin,
+                QStringLiteral("application %1 must be an object, not %2; the common settings apply to it")
+                    .arg(quoted(member.name), describeType(members.value(member.name))));
+            continue;
+        }
+        scope = members.value(member.name).toObject();
+        application = member.name;
+        checkObject(member.value, QString());
+        scope = root;
+        application.clear();
     }
 }
 
@@ -99,43 +167,47 @@ void Checker::checkUnknown(const JsonMember &member, const QString &path)
             warning(member.nameBegin,
                 QStringLiteral("unknown key %1: a dot in a member name does not nest; "
                                "write it as nested objects")
-                    .arg(quoted(fullName)));
+                    .arg(keyName(fullName)));
             return;
         }
     }
     const QString suggestion = suggestKey(fullName);
     if (!suggestion.isEmpty())
         warning(member.nameBegin,
-            QStringLiteral("unknown key %1; did you mean %2?").arg(quoted(fullName), quoted(suggestion)));
+            QStringLiteral("unknown key %1; did you mean %2?").arg(keyName(fullName), quoted(suggestion)));
     else
-        warning(member.nameBegin, QStringLiteral("unknown key %1; Lumora ignores it").arg(quoted(fullName)));
+        warning(member.nameBegin, QStringLiteral("unknown key %1; Lumora ignores it").arg(keyName(fullName)));
 }
 
 void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const QJsonValue &value)
 {
-    const QString name = quoted(QString::fromLatin1(key.key));
-    const QString fallback = jsonLiteral(Lumora::defaultValue(key));
+    const QString name = keyName(QString::fromLatin1(key.key));
+    const QString fallback = fallbackText(key);
     const qsizetype at = member.value.begin;
     const QString written = QString::fromUtf8(text.bytes().mid(at, member.value.end - at));
     switch (verdict(key, value)) {
     case ValueVerdict::Missing:
-        warning(at, QStringLiteral("%1 is null; the default %2 is used").arg(name, fallback));
+        warning(at, QStringLiteral("%1 is null; %2").arg(name, fallback));
         return;
     case ValueVerdict::WrongType:
         error(at,
-            QStringLiteral("%1 must be %2, not %3; the default %4 is used")
-                .arg(name, expectedType(key), describeType(value), fallback));
+            QStringLiteral("%1 must be %2, not %3; %4").arg(name, expectedType(key), describeType(value), fallback));
         return;
     case ValueVerdict::Fraction:
         error(at,
-            QStringLiteral("%1 must be a whole number, not %2; the default %3 is used").arg(name, written, fallback));
+            QStringLiteral("%1 must be a whole number, not %2; %3").arg(name, written, fallback));
         return;
     case ValueVerdict::OutOfRange:
-        error(
-            at, QStringLiteral("%1 is %2, too large for an int; the default %3 is used").arg(name, written, fallback));
+        error(at, QStringLiteral("%1 is %2, too large for an int; %3").arg(name, written, fallback));
         return;
     case ValueVerdict::OutsideKeyRange:
-        error(at, Lumora::outsideRangeMessage(key, int(value.toDouble())));
+        error(at,
+            application.isEmpty() ? Lumora::outsideRangeMessage(key, int(value.toDouble()))
+                                  : QStringLiteral("%1 is %2, outside the range %3 to %4; %5")
+                                        .arg(name, written)
+                                        .arg(key.minimum)
+                                        .arg(key.maximum)
+                                        .arg(fallback));
         return;
     case ValueVerdict::Usable:
         break;
@@ -154,8 +226,7 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
     case ConfigKey::Type::Path:
         if (key.choices && !key.choiceList().contains(value.toString())) {
             error(at,
-                QStringLiteral("%1 takes %2, not %3; the default %4 is used")
-                    .arg(name, choicesText(key), written, fallback));
+                QStringLiteral("%1 takes %2, not %3; %4").arg(name, choicesText(key), written, fallback));
             break;
         }
         for (Diagnostic diagnostic : checkInstalledValue(key, value.toString())) {

@@ -48,9 +48,20 @@ private:
     void checkObject(const JsonNode &node, const QString &path);
     void checkUnknown(const JsonMember &member, const QString &path);
     void checkValue(const Lumora::ConfigKey &key, const JsonMember &member, const QJsonValue &value);
+    void checkApplications(const JsonMember &applications);
+    // Whether member is one whose later occurrence in node wins; warns if so.
+    bool isOverridden(const JsonNode &node, const JsonMember &member);
+    // A key's name as messages give it, with the application it is for.
+    QString keyName(const QString &key) const;
+    // What the loader takes instead of a refused value.
+    QString fallbackText(const Lumora::ConfigKey &key) const;
 
     SourceText text;
     QJsonObject root;
+    // The object whose keys checkObject() reads: the whole document, or a
+    // member of "applications" (then application names it).
+    QJsonObject scope;
+    QString application;
     QList<Diagnostic> diagnostics;
     bool wholeFileIgnored = false;
 };

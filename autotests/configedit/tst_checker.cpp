@@ -109,6 +109,52 @@ void TestChecker::run_data()
                           "\"auto\" or \"\", not \"blurple\"; the scheme's own colors are used\n"
                           "{\"theme\": {\"accentColor\": \"blurple\"}}\n"
                           "                          ^\n");
+    // Any name may name an application; its keys are checked as the top
+    // level's, against the common value.
+    QTest::newRow("applications-usable")
+        << QByteArray(R"({"applications": {"org.kde.dolphin": {"theme": {"font": {"size": 13}}, "misc":
+  {"singleClickActivate": false}}, "Krita": {"leaveAlone": true}, "nothing-running": {}}})")
+        << false << QString();
+    QTest::newRow("applications-bad-values")
+        << QByteArray("{\"applications\": {\"konsole\": {\"theme\": {\"font\": {\"size\": 500}, \"styl\": \"x\"},\n"
+                      " \"misc\": {\"wheelScrollLines\": 2.5}, \"leaveAlone\": \"yes\", \"$schema\": 1}}}\n")
+        << false
+        << QStringLiteral("config.json:1:58: error: \"theme.font.size\" of application \"konsole\" is 500, outside "
+                          "the range 1 to 72; the common value is used\n"
+                          "{\"applications\": {\"konsole\": {\"theme\": {\"font\": {\"size\": 500}, \"styl\": \"x\"},\n"
+                          "                                                         ^\n"
+                          "config.json:1:64: warning: unknown key \"theme.styl\" of application \"konsole\"; did you "
+                          "mean \"theme.style\"?\n"
+                          "{\"applications\": {\"konsole\": {\"theme\": {\"font\": {\"size\": 500}, \"styl\": \"x\"},\n"
+                          "                                                               ^\n"
+                          "config.json:2:31: error: \"misc.wheelScrollLines\" of application \"konsole\" must be a "
+                          "whole number, not 2.5; the common value is used\n"
+                          " \"misc\": {\"wheelScrollLines\": 2.5}, \"leaveAlone\": \"yes\", \"$schema\": 1}}}\n"
+                          "                              ^\n"
+                          "config.json:2:51: error: \"leaveAlone\" of application \"konsole\" must be true or false, "
+                          "not a string; Lumora ignores it\n"
+                          " \"misc\": {\"wheelScrollLines\": 2.5}, \"leaveAlone\": \"yes\", \"$schema\": 1}}}\n"
+                          "                                                  ^\n"
+                          "config.json:2:58: warning: unknown key \"$schema\" of application \"konsole\"; Lumora "
+                          "ignores it\n"
+                          " \"misc\": {\"wheelScrollLines\": 2.5}, \"leaveAlone\": \"yes\", \"$schema\": 1}}}\n"
+                          "                                                         ^\n");
+    QTest::newRow("applications-no-object")
+        << QByteArray(R"({"applications": ["konsole"]})") << false
+        << QStringLiteral("config.json:1:18: error: \"applications\" must be an object, not an array; Lumora ignores "
+                          "it\n"
+                          "{\"applications\": [\"konsole\"]}\n"
+                          "                 ^\n");
+    QTest::newRow("application-no-object")
+        << QByteArray(R"({"applications": {"konsole": "dark", "": {}}})") << false
+        << QStringLiteral("config.json:1:30: error: application \"konsole\" must be an object, not a string; the "
+                          "common settings apply to it\n"
+                          "{\"applications\": {\"konsole\": \"dark\", \"\": {}}}\n"
+                          "                             ^\n"
+                          "config.json:1:38: warning: an application member with an empty name names no "
+                          "application\n"
+                          "{\"applications\": {\"konsole\": \"dark\", \"\": {}}}\n"
+                          "                                     ^\n");
     QTest::newRow("schema-that-is-no-string")
         << QByteArray(R"({"$schema": 1})") << false
         << QStringLiteral("config.json:1:13: warning: \"$schema\" should be a string naming the schema\n"

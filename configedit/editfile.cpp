@@ -25,6 +25,20 @@ namespace ConfigEdit {
 
 using Lumora::ConfigKey;
 
+std::optional<QByteArray> boolLiteral(const QString &name, const QString &value, QString *problem)
+{
+    static const QStringList yes { QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on"),
+        QStringLiteral("1") };
+    static const QStringList no { QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("off"),
+        QStringLiteral("0") };
+    if (yes.contains(value, Qt::CaseInsensitive))
+        return QByteArray("true");
+    if (no.contains(value, Qt::CaseInsensitive))
+        return QByteArray("false");
+    *problem = QStringLiteral("%1 takes true or false, not '%2'").arg(name, value);
+    return std::nullopt;
+}
+
 std::optional<QByteArray> literalFor(const ConfigKey &key, const QString &value, QString *problem)
 {
     const QString name = QString::fromLatin1(key.key);
@@ -47,18 +61,8 @@ std::optional<QByteArray> literalFor(const ConfigKey &key, const QString &value,
         }
         return QByteArray::number(number);
     }
-    case ConfigKey::Type::Bool: {
-        static const QStringList yes { QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on"),
-            QStringLiteral("1") };
-        static const QStringList no { QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("off"),
-            QStringLiteral("0") };
-        if (yes.contains(value, Qt::CaseInsensitive))
-            return QByteArray("true");
-        if (no.contains(value, Qt::CaseInsensitive))
-            return QByteArray("false");
-        *problem = QStringLiteral("%1 takes true or false, not '%2'").arg(name, value);
-        return std::nullopt;
-    }
+    case ConfigKey::Type::Bool:
+        return boolLiteral(name, value, problem);
     case ConfigKey::Type::Path:
     case ConfigKey::Type::String:
         break;
@@ -129,7 +133,7 @@ std::optional<QByteArray> editedText(const QByteArray &before, const QList<KeyEd
     ConfigEditor editor(before);
     bool needsSchema = before.trimmed().isEmpty();
     for (const KeyEdit &edit : edits) {
-        const QStringList path = edit.key.split(QLatin1Char('.'));
+        const QStringList path = edit.within + edit.key.split(QLatin1Char('.'));
         if (!edit.literal) {
             editor.unsetValue(path);
             continue;
@@ -138,9 +142,11 @@ std::optional<QByteArray> editedText(const QByteArray &before, const QList<KeyEd
             editor.setValue({ QStringLiteral("$schema") }, jsonLiteral(schemaReference()).toUtf8());
         needsSchema = false;
         editor.setValue(path, *edit.literal);
-        const QJsonDocument result = QJsonDocument::fromJson(editor.text());
+        QJsonObject scope = QJsonDocument::fromJson(editor.text()).object();
+        for (const QString &member : edit.within)
+            scope = scope.value(member).toObject();
         const QJsonValue expected = QJsonDocument::fromJson("[" + *edit.literal + "]").array().at(0);
-        if (valueAtPath(result.object(), edit.key) != expected) {
+        if (valueAtPath(scope, edit.key) != expected) {
             *problem = QStringLiteral("internal error: the edit did not give %1 the value %2")
                            .arg(edit.key, QString::fromUtf8(*edit.literal));
             return std::nullopt;

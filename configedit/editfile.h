@@ -20,6 +20,9 @@ namespace ConfigEdit {
 // nothing, and why in problem. A relative path is made absolute against the
 // current directory.
 std::optional<QByteArray> literalFor(const Lumora::ConfigKey &key, const QString &value, QString *problem);
+// "true" or "false" for true/yes/on/1 or false/no/off/0 in any case; for
+// anything else nothing, and why in problem, naming the key name.
+std::optional<QByteArray> boolLiteral(const QString &name, const QString &value, QString *problem);
 
 struct EditableFile {
     // The bytes to edit: empty for a file that is not there yet (or holds
@@ -36,6 +39,9 @@ EditableFile readEditable(const QString &path);
 struct KeyEdit {
     QString key; // dotted
     std::optional<QByteArray> literal;
+    // The members leading to the object key is in ({"applications", name});
+    // empty for the top level.
+    QStringList within = {};
 };
 // before with the edits made in order, as the same `lumoractl set` and
 // `unset` commands one after another would leave it; a first value set in

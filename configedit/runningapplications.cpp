@@ -7,6 +7,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QVariantMap>
 
@@ -46,6 +47,15 @@ QString RunningApplication::preferredName() const
     if (!desktopFileName.isEmpty())
         return desktopFileName;
     return applicationName.isEmpty() ? executableName : applicationName;
+}
+
+bool RunningApplication::goesBy(const QString &name) const
+{
+    for (const QString *own : { &desktopFileName, &applicationName, &executableName }) {
+        if (!own->isEmpty() && own->compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QList<RunningApplication> runningApplications(QDBusConnection &bus, int timeout)
@@ -93,6 +103,12 @@ QList<RunningApplication> runningApplications(QDBusConnection &bus, int timeout)
         application.applicationName = properties.value(QStringLiteral("ApplicationName")).toString();
         application.executableName = properties.value(QStringLiteral("ExecutableName")).toString();
         application.member = properties.value(QStringLiteral("Member")).toString();
+    }
+    // One that did not answer is known by its program at least.
+    for (RunningApplication &application : found) {
+        if (application.executableName.isEmpty())
+            application.executableName
+                = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(application.pid))).fileName();
     }
     return found.values();
 }

@@ -14,7 +14,8 @@ struct RunningApplication {
     uint pid = 0;
     int qtMajor = 6;
     // The names it goes by and the member of the file's "applications" in
-    // force for it, as it answers them; all empty when it did not answer.
+    // force for it, as it answers them; when it did not answer, only the
+    // executable, from /proc.
     QString desktopFileName;
     QString applicationName;
     QString executableName;
@@ -23,6 +24,8 @@ struct RunningApplication {
     // The name a member would best use: the desktop file name, else the
     // application name, else the executable.
     QString preferredName() const;
+    // Whether one of its names is name, in any case.
+    bool goesBy(const QString &name) const;
 };
 
 // The applications with Lumora on bus, in the order of their process ids.

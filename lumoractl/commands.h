@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+struct ConfigManager;
+
 // Each command takes its own arguments (without the command name) and
 // returns the process exit status.
 namespace Lumoractl {
@@ -30,8 +32,16 @@ int init(const QStringList &arguments);
 int keys(const QStringList &arguments);
 int schema(const QStringList &arguments);
 
-// Light or dark in force here, why, and what that brings, as `show` and
-// `status` print it: one "label: value" line each, labels padded to width.
+// The process's settings record, loaded for the application named
+// application (empty: the file's common settings).
+ConfigManager &settingsFor(const QString &application);
+// The record's application and the member of "applications" that gives
+// it its settings, as `show` and `status` print them.
+QString applicationDescription(const ConfigManager &record);
+
+// Light or dark in force for the record settingsFor() loaded last, why, and
+// what that brings, as `show` and `status` print it: one "label: value"
+// line each, labels padded to width.
 QStringList appearanceLines(int width);
 
 // What init writes: every key at its default, with the schema reference.

@@ -3,10 +3,41 @@
 
 #include "commands.h"
 
+#include "applications.h"
 #include "available.h"
 #include "cli.h"
+#include "runningapplications.h"
 
 namespace Lumoractl {
+
+// One line a running application: the name a member of "applications"
+// would best use, a tab, and what else there is to know of it.
+static QStringList runningApplicationLines()
+{
+    SessionBus bus(QStringLiteral("lumoractl-list"));
+    QStringList lines;
+    const QList<ConfigEdit::RunningApplication> applications = ConfigEdit::runningApplications(bus.connection());
+    for (const ConfigEdit::RunningApplication &application : applications) {
+        QStringList names;
+        const std::pair<const QString *, Lumora::ApplicationMatch::By> kinds[] = {
+            { &application.desktopFileName, Lumora::ApplicationMatch::By::DesktopFileName },
+            { &application.applicationName, Lumora::ApplicationMatch::By::ApplicationName },
+            { &application.executableName, Lumora::ApplicationMatch::By::ExecutableName },
+        };
+        for (const auto &[name, kind] : kinds) {
+            if (!name->isEmpty())
+                names << Lumora::matchedByName(kind) + QLatin1Char(' ') + *name;
+        }
+        lines << application.preferredName() + QLatin1Char('\t')
+                + QStringLiteral("process %1, Qt %2; %3; member in force: %4")
+                      .arg(application.pid)
+                      .arg(application.qtMajor)
+                      .arg(names.isEmpty() ? QStringLiteral("did not say its names") : names.join(QLatin1String(", ")),
+                          application.member.isEmpty() ? QStringLiteral("none")
+                                                       : QLatin1Char('"') + application.member + QLatin1Char('"'));
+    }
+    return lines;
+}
 
 static const struct {
     const char *name;
@@ -19,6 +50,9 @@ static const struct {
     { "styles", "widget styles, for theme.style", ConfigEdit::Available::widgetStyles },
     { "dialog-themes", "platform themes that can serve dialogs, for misc.dialogTheme",
         ConfigEdit::Available::dialogThemes },
+    { "applications", "running applications with Lumora on the session bus: the name\n"
+                      "                 for a member of \"applications\", a tab, the names each goes\n"
+                      "                 by and the member in force", runningApplicationLines },
 };
 
 static int listUsage(QTextStream &stream)

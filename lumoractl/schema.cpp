@@ -3,6 +3,7 @@
 
 #include "commands.h"
 
+#include "applications.h"
 #include "cli.h"
 #include "keylookup.h"
 
@@ -60,6 +61,29 @@ static void insertAt(QJsonObject &properties, const QStringList &path, const QJs
     properties.insert(path.first(), container);
 }
 
+// A member of "applications": the keys again, each defaulting to the
+// file's common value, and leaveAlone.
+static QJsonObject applicationSchema()
+{
+    QJsonObject properties { { QString(Lumora::leaveAloneKey),
+        QJsonObject { { QStringLiteral("type"), QJsonArray { QStringLiteral("boolean"), QStringLiteral("integer") } },
+            { QStringLiteral("enum"), QJsonArray { true, false, 0, 1 } },
+            { QStringLiteral("default"), false },
+            { QStringLiteral("description"),
+                QStringLiteral("Leave the application to Qt's own platform theme, as if Lumora were not there, "
+                               "from its next start") } } } };
+    for (const ConfigKey &key : Lumora::configKeys()) {
+        QJsonObject schema = keySchema(key);
+        schema.remove(QStringLiteral("default"));
+        insertAt(properties, QString::fromLatin1(key.key).split(QLatin1Char('.')), schema);
+    }
+    QJsonObject schema = objectSchema(properties);
+    schema.insert(QStringLiteral("description"),
+        QStringLiteral("Settings of this application only, over the common ones; a key left out takes the common "
+                       "value"));
+    return schema;
+}
+
 QByteArray configurationSchema()
 {
     QJsonObject properties { { QStringLiteral("$schema"),
@@ -67,6 +91,12 @@ QByteArray configurationSchema()
             { QStringLiteral("description"), QStringLiteral("The schema of this file") } } } };
     for (const ConfigKey &key : Lumora::configKeys())
         insertAt(properties, QString::fromLatin1(key.key).split(QLatin1Char('.')), keySchema(key));
+    properties.insert(QString(Lumora::applicationsKey),
+        QJsonObject { { QStringLiteral("type"), QStringLiteral("object") },
+            { QStringLiteral("additionalProperties"), applicationSchema() },
+            { QStringLiteral("description"),
+                QStringLiteral("Settings of single applications, each named by its desktop file name, "
+                               "application name or executable (tried in that order, in any case)") } });
     QJsonObject schema = objectSchema(properties);
     schema.insert(QStringLiteral("$schema"), QStringLiteral("http://json-schema.org/draft-07/schema#"));
     schema.insert(QStringLiteral("title"), QStringLiteral("Lumora configuration"));

@@ -3,6 +3,8 @@
 
 #include "commands.h"
 
+#include "applications.h"
+
 #include "checker.h"
 #include "cli.h"
 #include "configeditor.h"
@@ -31,7 +33,7 @@ int write(const QString &path, const QByteArray &before, const QByteArray &after
 
 int setUsage()
 {
-    out() << "Usage: lumoractl set [--file FILE] KEY VALUE\n\n"
+    out() << "Usage: lumoractl set [--file FILE] [--app NAME] KEY VALUE\n\n"
              "Sets KEY to VALUE in the configuration file Lumora uses (the one\n"
              "'lumoractl status' names; without one, a new file at\n"
              "$XDG_CONFIG_HOME/lumora/config.json is written). Only the text of that\n"
@@ -42,7 +44,12 @@ int setUsage()
              "defines, true/false (also yes/no, on/off, 1/0), or text. A relative\n"
              "color scheme path is made absolute. Names of things that are not\n"
              "installed are written with a warning.\n\n"
-             "  -f, --file FILE   edit FILE instead\n\n"
+             "  -f, --file FILE   edit FILE instead\n"
+             "      --app NAME    set KEY for the application NAME only (its desktop\n"
+             "                    file name, application name or executable), in its\n"
+             "                    member of \"applications\"; KEY may also be leaveAlone\n"
+             "                    (true: Lumora leaves that application to Qt's own\n"
+             "                    platform theme, from its next start)\n\n"
              "Keys: 'lumoractl keys'. Exit status: 0 on success, 1 when the value or the\n"
              "file is refused, 2 on usage errors or an unreadable file.\n";
     return 0;
@@ -50,13 +57,22 @@ int setUsage()
 
 int unsetUsage()
 {
-    out() << "Usage: lumoractl unset [--file FILE] KEY\n\n"
+    out() << "Usage: lumoractl unset [--file FILE] [--app NAME] [KEY]\n\n"
              "Removes KEY from the configuration file Lumora uses, so that it takes its\n"
              "default again; objects left empty go too, all else stays as written. KEY\n"
              "may also be a key Lumora does not know, to remove a misspelt one. Nothing\n"
              "is written when KEY is not set.\n\n"
-             "  -f, --file FILE   edit FILE instead\n";
+             "  -f, --file FILE   edit FILE instead\n"
+             "      --app NAME    remove KEY from the member of \"applications\" for NAME,\n"
+             "                    so that it takes the common value again; without KEY,\n"
+             "                    remove the whole member\n";
     return 0;
+}
+
+// The members leading to an application's member; none for the top level.
+QStringList memberPath(const QString &application)
+{
+    return application.isEmpty() ? QStringList() : QStringList { Lumora::applicationsKey, application };
 }
 
 int unknownKey(const QString &name)
@@ -74,16 +90,19 @@ int set(const QStringList &arguments)
         return setUsage();
     QStringList rest = arguments;
     QString path;
-    if (!takeFileOption(rest, &path))
+    QString application;
+    if (!takeFileOption(rest, &path) || !takeAppOption(rest, &application))
         return 2;
     if (rest.size() != 2)
-        return fail(QStringLiteral("usage: lumoractl set [--file FILE] KEY VALUE"), 2);
+        return fail(QStringLiteral("usage: lumoractl set [--file FILE] [--app NAME] KEY VALUE"), 2);
     const QString name = rest.at(0);
+    const bool leaveAlone = !application.isEmpty() && name == Lumora::leaveAloneKey;
     const ConfigKey *key = ConfigEdit::findKey(name);
-    if (!key)
+    if (!key && !leaveAlone)
         return unknownKey(name);
     QString problem;
-    const std::optional<QByteArray> literal = ConfigEdit::literalFor(*key, rest.at(1), &problem);
+    const std::optional<QByteArray> literal = key ? ConfigEdit::literalFor(*key, rest.at(1), &problem)
+                                                  : ConfigEdit::boolLiteral(name, rest.at(1), &problem);
     if (!literal)
         return fail(problem);
 
@@ -92,9 +111,12 @@ int set(const QStringList &arguments)
     const ConfigEdit::EditableFile before = ConfigEdit::readEditable(path);
     if (!before.content)
         return fail(before.problem, before.status);
-    const std::optional<QByteArray> after = ConfigEdit::editedText(*before.content, { { name, *literal } }, &problem);
+    const std::optional<QByteArray> after
+        = ConfigEdit::editedText(*before.content, { { name, *literal, memberPath(application) } }, &problem);
     if (!after)
         return fail(QStringLiteral("%1: %2; not changed").arg(path, problem));
+    if (!key)
+        return write(path, *before.content, *after);
 
     const QString written = QJsonDocument::fromJson("[" + *literal + "]").array().at(0).toVariant().toString();
     for (const ConfigEdit::Diagnostic &diagnostic : ConfigEdit::checkInstalledValue(*key, written)) {
@@ -112,14 +134,17 @@ int unset(const QStringList &arguments)
         return unsetUsage();
     QStringList rest = arguments;
     QString path;
-    if (!takeFileOption(rest, &path))
+    QString application;
+    if (!takeFileOption(rest, &path) || !takeAppOption(rest, &application))
         return 2;
-    if (rest.size() != 1)
-        return fail(QStringLiteral("usage: lumoractl unset [--file FILE] KEY"), 2);
-    const QString name = rest.at(0);
-    const QStringList parts = name.split(QLatin1Char('.'));
+    if (rest.size() != 1 && !(rest.isEmpty() && !application.isEmpty()))
+        return fail(QStringLiteral("usage: lumoractl unset [--file FILE] [--app NAME] [KEY]"), 2);
+    const QString name = rest.value(0);
+    const QStringList parts = name.isEmpty() ? QStringList() : name.split(QLatin1Char('.'));
     if (parts.contains(QString()))
         return fail(QStringLiteral("'%1' is not a key").arg(name), 2);
+    const bool known = name.isEmpty() || ConfigEdit::findKey(name) || ConfigEdit::isContainer(name)
+        || (!application.isEmpty() && name == Lumora::leaveAloneKey);
 
     if (path.isEmpty())
         path = ConfigEdit::editedConfigPath();
@@ -127,13 +152,10 @@ int unset(const QStringList &arguments)
     if (!before.content)
         return fail(before.problem, before.status);
     if (before.content->isEmpty())
-        return ConfigEdit::findKey(name) ? 0 : unknownKey(name);
+        return known ? 0 : unknownKey(name);
     ConfigEdit::ConfigEditor editor(*before.content);
-    if (!editor.unsetValue(parts)) {
-        if (!ConfigEdit::findKey(name) && !ConfigEdit::isContainer(name))
-            return unknownKey(name);
-        return 0;
-    }
+    if (!editor.unsetValue(memberPath(application) + parts))
+        return known ? 0 : unknownKey(name);
     return write(path, *before.content, editor.text());
 }
 

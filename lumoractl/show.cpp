@@ -4,6 +4,7 @@
 #include "commands.h"
 
 #include "appearance.h"
+#include "applications.h"
 #include "cli.h"
 #include "configkeys.h"
 #include "configmanager.h"
@@ -26,6 +27,37 @@ static QString displayValue(const QJsonValue &value)
     if (value.isBool())
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return QString::number(value.toInt());
+}
+
+// Whether the loader takes value for key.
+static bool isUsable(const Lumora::ConfigKey &key, const QJsonValue &value)
+{
+    return ConfigEdit::verdict(key, value) == ValueVerdict::Usable
+        && (!key.choices || key.choiceList().contains(value.toString()));
+}
+
+ConfigManager &settingsFor(const QString &application)
+{
+    ConfigManager &record = *configManager();
+    const Lumora::ApplicationIdentity identity
+        = application.isEmpty() ? Lumora::ApplicationIdentity() : Lumora::ApplicationIdentity::named(application);
+    if (record.application != identity) {
+        record.application = identity;
+        record.reload();
+    }
+    return record;
+}
+
+QString applicationDescription(const ConfigManager &record)
+{
+    const QString name = record.application.applicationName;
+    QString line = name;
+    if (record.applicationMember.isEmpty())
+        return line + QStringLiteral(" (no member of \"applications\" names it: the common settings)");
+    line += QStringLiteral(" (member \"%1\")").arg(record.applicationMember);
+    if (record.leaveAlone)
+        line += QStringLiteral(": Lumora leaves it alone, to Qt's own platform theme, from its next start");
+    return line;
 }
 
 QStringList appearanceLines(int width)
@@ -67,22 +99,34 @@ int show(const QStringList &arguments)
 {
     QTextStream out(stdout);
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        out << "Usage: lumoractl show\n\n"
+        out << "Usage: lumoractl show [--app NAME]\n\n"
                "Prints the configuration file Lumora chooses on this machine (from\n"
                "LUMORA_CONFIG, XDG_CONFIG_HOME, HOME and XDG_CONFIG_DIRS) and every\n"
                "setting as an application would get it, with its origin: 'file' when\n"
                "the file gives a usable value, 'default' otherwise; then light or dark\n"
                "as applications started now take it, and why (the file, or the\n"
                "desktop's settings portal), with the color scheme, icon theme and\n"
-               "accent color that come with it.\n";
+               "accent color that come with it.\n\n"
+               "  --app NAME   the settings of the application NAME (its desktop file\n"
+               "               name, application name or executable): origin\n"
+               "               'application' where its member of \"applications\" gives\n"
+               "               a usable value\n";
         return 0;
     }
+    QStringList rest = arguments;
+    QString application;
+    if (!takeAppOption(rest, &application))
+        return 2;
+    if (!rest.isEmpty())
+        return fail(QStringLiteral("usage: lumoractl show [--app NAME]"), 2);
 
-    const ConfigManager &record = *configManager();
+    const ConfigManager &record = settingsFor(application);
     out << "Configuration file: "
         << (record.configPath.isEmpty() ? QStringLiteral("(none found; every setting has its default)")
                                         : record.configPath)
         << '\n';
+    if (!application.isEmpty())
+        out << "Application: " << applicationDescription(record) << '\n';
 
     QJsonObject root;
     qint64 size = -1;
@@ -107,12 +151,17 @@ int show(const QStringList &arguments)
     int keyWidth = 0;
     for (const Lumora::ConfigKey &key : Lumora::configKeys())
         keyWidth = std::max(keyWidth, int(qstrlen(key.key)));
+    const QJsonObject member
+        = root.value(Lumora::applicationsKey).toObject().value(record.applicationMember).toObject();
     for (const Lumora::ConfigKey &key : Lumora::configKeys()) {
-        const QJsonValue fileValue = valueAtPath(root, QString::fromLatin1(key.key));
-        const bool fromFile = ConfigEdit::verdict(key, fileValue) == ValueVerdict::Usable;
-        out << QString::fromLatin1(key.key).leftJustified(keyWidth + 2)
-            << displayValue(Lumora::currentValue(record, key)).leftJustified(24) << ' '
-            << (fromFile ? "file" : "default") << '\n';
+        const QString name = QString::fromLatin1(key.key);
+        const char *origin = "default";
+        if (!record.applicationMember.isEmpty() && isUsable(key, valueAtPath(member, name)))
+            origin = "application";
+        else if (isUsable(key, valueAtPath(root, name)))
+            origin = "file";
+        out << name.leftJustified(keyWidth + 2) << displayValue(Lumora::currentValue(record, key)).leftJustified(24)
+            << ' ' << origin << '\n';
     }
     out << '\n';
     for (const QString &line : appearanceLines(keyWidth + 2))

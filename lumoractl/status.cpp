@@ -20,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPluginLoader>
-#include <QScopeGuard>
 #include <QSet>
 #include <QVersionNumber>
 
@@ -122,7 +121,7 @@ static QString wholeFileProblem(const QString &path)
 int status(const QStringList &arguments)
 {
     if (wantsHelp(arguments)) {
-        out() << "Usage: lumoractl status\n\n"
+        out() << "Usage: lumoractl status [--app NAME]\n\n"
                  "Tells which configuration file Lumora uses here, and why Lumora takes\n"
                  "nothing from it when it does not parse (applications started now get\n"
                  "every default, running ones keep what they had); whether a process owns\n"
@@ -131,13 +130,20 @@ int status(const QStringList &arguments)
                  "applications of each Qt major use Lumora on that bus; light or\n"
                  "dark and why, with what the desktop's settings portal says; and where\n"
                  "Qt finds the Lumora plug-ins.\n\n"
+                 "  --app NAME   also which member of \"applications\" names the\n"
+                 "               application NAME, and which running applications go\n"
+                 "               by that name; light or dark as that application takes it\n\n"
                  "Exit status: 0, or 1 when Lumora takes nothing from the configuration\n"
                  "file it finds (it cannot be read, or does not parse) or when Qt would not\n"
                  "load the platform theme plug-in it finds; 2 for wrong arguments.\n";
         return 0;
     }
-    if (!arguments.isEmpty())
-        return fail(QStringLiteral("usage: lumoractl status"), 2);
+    QStringList rest = arguments;
+    QString application;
+    if (!takeAppOption(rest, &application))
+        return 2;
+    if (!rest.isEmpty())
+        return fail(QStringLiteral("usage: lumoractl status [--app NAME]"), 2);
 
     const QString path = findConfigFile();
     out() << label("Configuration file");
@@ -155,17 +161,8 @@ int status(const QStringList &arguments)
     }
 
     out() << label("Change watcher");
-    // Qt 6.4 sends calls of its own when it connects (match rules) and handles
-    // their replies on its D-Bus thread; a process that ends before that
-    // warns "Trying to construct an instance of an invalid type". The bus
-    // answers in order, so one last call of ours lets those replies through.
-    const QString connectionName = QStringLiteral("lumoractl-status");
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
-    const auto disconnect = qScopeGuard([&bus, &connectionName] {
-        askBus(bus, QStringLiteral("GetId"), {});
-        bus = QDBusConnection(QString());
-        QDBusConnection::disconnectFromBus(connectionName);
-    });
+    SessionBus sessionBus(QStringLiteral("lumoractl-status"));
+    QDBusConnection &bus = sessionBus.connection();
     if (!bus.isConnected()) {
         out() << "no session bus (" << bus.lastError().message() << ")\n";
     } else {
@@ -186,11 +183,27 @@ int status(const QStringList &arguments)
         }
         const QList<ConfigEdit::RunningApplication> applications = ConfigEdit::runningApplications(bus);
         const auto qt5 = std::count_if(applications.cbegin(), applications.cend(),
-            [](const ConfigEdit::RunningApplication &application) { return application.qtMajor == 5; });
+            [](const ConfigEdit::RunningApplication &instance) { return instance.qtMajor == 5; });
         out() << label("Applications") << applications.size() << " with Lumora on this bus (Qt 6: "
               << applications.size() - qt5 << ", Qt 5: " << qt5 << ")\n";
+        if (!application.isEmpty()) {
+            out() << label("Application") << applicationDescription(settingsFor(application)) << '\n';
+            bool running = false;
+            for (const ConfigEdit::RunningApplication &instance : applications) {
+                if (!instance.goesBy(application))
+                    continue;
+                running = true;
+                out() << label("Running") << "process " << instance.pid << " (Qt " << instance.qtMajor
+                      << "), member in force: "
+                      << (instance.member.isEmpty() ? QStringLiteral("none") : QLatin1Char('"') + instance.member + QLatin1Char('"'))
+                      << '\n';
+            }
+            if (!running)
+                out() << label("Running") << "no application with Lumora goes by that name on this bus\n";
+        }
     }
 
+    settingsFor(application);
     for (const QString &line : appearanceLines(24))
         out() << line << '\n';
 

@@ -69,7 +69,11 @@ private:
     void loadDialogTheme();
     // The record follows the application's names: an application may set its
     // desktop file name or application name after Qt loaded the theme.
-    static void followApplicationNames();
+    void followApplicationNames();
+    // Leaving an application alone means not loading the theme at all: when
+    // the record just read says so, the running application keeps the
+    // settings of before until it starts again. Whether it said so.
+    bool keepSettingsIfLeftAlone(const ConfigManager &before);
 
     // The light or dark, scheme and icon theme that apply now.
     Lumora::Appearance currentAppearance() const;

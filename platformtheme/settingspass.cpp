@@ -69,9 +69,29 @@ void PlatformTheme::followApplicationNames()
     const Lumora::ApplicationIdentity names = Lumora::ApplicationIdentity::ofThisProcess();
     if (names == config->application)
         return;
+    const ConfigManager before = *config;
     config->application = names;
-    if (config->hasApplications)
+    if (config->hasApplications) {
         config->reload();
+        keepSettingsIfLeftAlone(before);
+    }
+}
+
+bool PlatformTheme::keepSettingsIfLeftAlone(const ConfigManager &before)
+{
+    ConfigManager *config = configManager();
+    if (!config->leaveAlone)
+        return false;
+    if (!before.leaveAlone)
+        qCInfo(logPlatformTheme) << "The configuration's applications member" << config->applicationMember
+                                 << "leaves this application to Qt's own platform theme from its next start";
+    ConfigManager kept = before;
+    kept.application = config->application;
+    kept.applicationMember = config->applicationMember;
+    kept.leaveAlone = true;
+    kept.hasApplications = config->hasApplications;
+    *config = kept;
+    return true;
 }
 
 void PlatformTheme::onConfigChanged()
@@ -81,20 +101,8 @@ void PlatformTheme::onConfigChanged()
     config->application = Lumora::ApplicationIdentity::ofThisProcess();
     config->reload();
     ConfigWatcher::instance()->setupFileWatching();
-
-    // Leaving an application alone means not loading the theme at all; the
-    // running one keeps its settings until it starts again.
-    if (config->leaveAlone) {
-        if (!before.leaveAlone)
-            qCInfo(logPlatformTheme) << "The configuration's applications member" << config->applicationMember
-                                     << "leaves this application to Qt's own platform theme from its next start";
-        ConfigManager kept = before;
-        kept.application = config->application;
-        kept.applicationMember = config->applicationMember;
-        kept.leaveAlone = true;
-        *config = kept;
+    if (keepSettingsIfLeftAlone(before))
         return;
-    }
 
     const Lumora::Appearance appearance = currentAppearance();
     Lumora::storeAppearance(*config, appearance);

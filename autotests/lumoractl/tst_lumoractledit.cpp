@@ -230,6 +230,48 @@ private Q_SLOTS:
         QCOMPARE(readFile(configPath()), original);
     }
 
+    // An application's member: made, changed and removed as any key is,
+    // with the rest of the file as it was written.
+    void applicationMember_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray common = "{\n  \"theme\": {\n    \"style\": \"Fusion\"\n  }\n}\n";
+        const QByteArray dolphin = "{\n  \"theme\": {\n    \"style\": \"Fusion\"\n  },\n"
+                                   "  \"applications\": {\n    \"org.kde.dolphin\": {\n      \"theme\": {\n"
+                                   "        \"font\": {\n          \"size\": 14\n        }\n      }\n    }\n  }\n}\n";
+        QTest::newRow("member-made-with-its-objects")
+            << common << QStringList { "set", "--app", "org.kde.dolphin", "theme.font.size", "14" } << dolphin;
+        QTest::newRow("member-value-changed")
+            << dolphin << QStringList { "set", "--app=org.kde.dolphin", "theme.font.size", "16" }
+            << QByteArray(dolphin).replace("\"size\": 14", "\"size\": 16");
+        QTest::newRow("leave-alone")
+            << common << QStringList { "set", "--app", "krita", "leaveAlone", "yes" }
+            << QByteArray("{\n  \"theme\": {\n    \"style\": \"Fusion\"\n  },\n  \"applications\": {\n"
+                          "    \"krita\": {\n      \"leaveAlone\": true\n    }\n  }\n}\n");
+        QTest::newRow("last-key-takes-the-member-and-the-object")
+            << dolphin << QStringList { "unset", "--app", "org.kde.dolphin", "theme.font.size" } << common;
+        QTest::newRow("whole-member") << dolphin << QStringList { "unset", "--app", "org.kde.dolphin" } << common;
+        QTest::newRow("another-member-untouched")
+            << dolphin << QStringList { "unset", "--app", "org.kde.kate", "theme.font.size" } << dolphin;
+        QTest::newRow("top-level-key-untouched")
+            << dolphin << QStringList { "unset", "--app", "org.kde.dolphin", "theme.style" } << dolphin;
+    }
+
+    void applicationMember()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, expected);
+        sandbox->write(QStringLiteral("config/lumora/config.json"), original);
+        const ProcessResult result = sandbox->lumoractl(arguments);
+        QCOMPARE(QString::fromUtf8(result.err), QString());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(readFile(configPath()), expected);
+    }
+
     void refused_data()
     {
         QTest::addColumn<QByteArray>("original");
@@ -273,7 +315,21 @@ private Q_SLOTS:
         QTest::newRow("top-level-array") << QByteArray("[]") << QStringList { "unset", "misc.uiEffects" }
                                          << QStringLiteral("%FILE%: the top level is not an object; not changed") << 1;
         QTest::newRow("value-missing") << valid << QStringList { "set", "theme.style" }
-                                       << QStringLiteral("usage: lumoractl set [--file FILE] KEY VALUE") << 2;
+                                       << QStringLiteral("usage: lumoractl set [--file FILE] [--app NAME] KEY VALUE")
+                                       << 2;
+        QTest::newRow("app-name-missing") << valid << QStringList { "set", "theme.style", "Fusion", "--app" }
+                                          << QStringLiteral("--app needs an application name") << 2;
+        QTest::newRow("app-name-empty") << valid << QStringList { "unset", "--app=" }
+                                        << QStringLiteral("--app needs an application name") << 2;
+        QTest::newRow("leave-alone-only-for-an-application")
+            << valid << QStringList { "set", "leaveAlone", "true" } << QStringLiteral("unknown key 'leaveAlone' (see 'lumoractl keys')")
+            << 1;
+        QTest::newRow("leave-alone-not-a-switch")
+            << valid << QStringList { "set", "--app", "krita", "leaveAlone", "maybe" }
+            << QStringLiteral("leaveAlone takes true or false, not 'maybe'") << 1;
+        QTest::newRow("app-value-checked-as-the-top-level")
+            << valid << QStringList { "set", "--app", "krita", "theme.font.size", "500" }
+            << QStringLiteral("theme.font.size takes 1 to 72 (Point size of the general font), not 500") << 1;
         QTest::newRow("unset-unknown-key-not-in-file")
             << valid << QStringList { "unset", "misc.uiEffect" }
             << QStringLiteral("unknown key 'misc.uiEffect'; did you mean 'misc.uiEffects'?") << 1;

@@ -283,6 +283,19 @@ private Q_SLOTS:
         const QJsonObject schema = QJsonDocument::fromJson(built).object();
         QCOMPARE(schema.value(QLatin1String("additionalProperties")), QJsonValue(false));
 
+        // A member of "applications" takes every key, none with a default of its own.
+        const QJsonObject member
+            = schema.value(QLatin1String("properties")).toObject().value(QLatin1String("applications")).toObject()
+                  .value(QLatin1String("additionalProperties")).toObject();
+        QCOMPARE(member.value(QLatin1String("additionalProperties")), QJsonValue(false));
+        QVERIFY(member.value(QLatin1String("properties")).toObject().contains(QLatin1String("leaveAlone")));
+        for (const Lumora::ConfigKey &key : Lumora::configKeys()) {
+            QJsonObject node = member;
+            for (const QString &part : QString::fromLatin1(key.key).split(QLatin1Char('.')))
+                node = node.value(QLatin1String("properties")).toObject().value(part).toObject();
+            QVERIFY2(!node.isEmpty() && !node.contains(QLatin1String("default")), key.key);
+        }
+
         for (const Lumora::ConfigKey &key : Lumora::configKeys()) {
             QJsonObject node = schema;
             for (const QString &part : QString::fromLatin1(key.key).split(QLatin1Char('.'))) {
@@ -327,6 +340,14 @@ private Q_SLOTS:
         QTest::newRow("cursor-themes-from-the-machine")
             << QStringList { "lumoractl", "set", "theme.cursorTheme", "DMZ-W" } << QStringList { "DMZ-White" };
         QTest::newRow("options") << QStringList { "lumoractl", "check", "--q" } << QStringList { "--quiet" };
+        QTest::newRow("application-option") << QStringList { "lumoractl", "show", "--" }
+                                            << QStringList { "--app", "--help" };
+        QTest::newRow("application-key") << QStringList { "lumoractl", "set", "--app", "krita", "leave" }
+                                         << QStringList { "leaveAlone" };
+        QTest::newRow("application-key-without-application")
+            << QStringList { "lumoractl", "set", "leave" } << QStringList {};
+        QTest::newRow("application-key-values")
+            << QStringList { "lumoractl", "set", "--app=krita", "leaveAlone", "t" } << QStringList { "true" };
     }
 
     void bashCompletion()

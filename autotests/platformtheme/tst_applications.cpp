@@ -189,6 +189,78 @@ private Q_SLOTS:
             { QStringLiteral("Member"), QStringLiteral("org.example.Viewer") } };
         QCOMPARE(identity, expected);
         FINISH_CLEANLY(*viewer, {});
+
+        // Too late to leave it alone: it keeps the common settings until it
+        // starts again.
+        QVERIFY(sandbox->writeConfigText(commonSettings(scheme,
+            R"({"org.example.Viewer": {"leaveAlone": true, "theme": {"font": {"size": 14}}}})")));
+        viewer = start(&state,
+            { QStringLiteral("--app-name"), QStringLiteral("viewer"), QStringLiteral("--desktop-file-name"),
+                QStringLiteral("org.example.Viewer") });
+        QCOMPARE(pointSize(state), 12);
+        QCOMPARE(at(state, QStringLiteral("style.name")).toString(), QStringLiteral("lumora"));
+        FINISH_CLEANLY(*viewer, {});
+    }
+
+    // lumoractl names the running applications as a member would, and tells
+    // which member each takes; completion offers those names after --app.
+    void lumoractlNamesRunningApplications()
+    {
+        QVERIFY(sandbox->writeConfigText(commonSettings(scheme, R"({"Terminal": {"theme": {"font": {"size": 16}}}})")));
+        QJsonObject state;
+        auto terminal = start(&state, { QStringLiteral("--app-name"), QStringLiteral("terminal") });
+        QCOMPARE(pointSize(state), 16);
+        auto viewer = start(&state,
+            { QStringLiteral("--app-name"), QStringLiteral("viewer"), QStringLiteral("--desktop-file-name"),
+                QStringLiteral("org.example.Viewer") });
+        const int major = AppsBuild::isQt5() ? 5 : 6;
+        // Each tells its names once its event loop runs.
+        QTRY_VERIFY_WITH_TIMEOUT(!busIdentity(viewer->pid()).isEmpty(), 10000);
+
+        // lumoractl is a Qt 6 program: the plug-ins of Qt 5 applications are not for it.
+        sandbox->environment.remove(QStringLiteral("QT_PLUGIN_PATH"));
+        sandbox->environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
+        const ProcessResult list = sandbox->lumoractl({ QStringLiteral("list"), QStringLiteral("applications") });
+        QCOMPARE(QString::fromUtf8(list.err), QString());
+        QCOMPARE(list.exitCode, 0);
+        QStringList expected {
+            QStringLiteral("terminal\tprocess %1, Qt %2; application name terminal, executable lumora-probe; "
+                           "member in force: \"Terminal\"")
+                .arg(terminal->pid())
+                .arg(major),
+            QStringLiteral("org.example.Viewer\tprocess %1, Qt %2; desktop file name org.example.Viewer, application "
+                           "name viewer, executable lumora-probe; member in force: none")
+                .arg(viewer->pid())
+                .arg(major),
+        };
+        if (viewer->pid() < terminal->pid())
+            std::swap(expected[0], expected[1]);
+        QCOMPARE(QString::fromUtf8(list.out).split(u'\n', Qt::SkipEmptyParts), expected);
+
+        const ProcessResult status
+            = sandbox->lumoractl({ QStringLiteral("status"), QStringLiteral("--app"), QStringLiteral("TERMINAL") });
+        const QStringList lines = QString::fromUtf8(status.out).split(u'\n');
+        QVERIFY2(lines.contains(QStringLiteral("Application:            TERMINAL (member \"Terminal\")")),
+            status.out.constData());
+        QVERIFY2(lines.contains(QStringLiteral("Running:                process %1 (Qt %2), member in force: \"Terminal\"")
+                                     .arg(terminal->pid())
+                                     .arg(major)),
+            status.out.constData());
+
+        const QString script = QStringLiteral("source '" LUMORA_SOURCE_DIR "/data/bash-completion/lumoractl'\n"
+                                              "COMP_WORDS=(lumoractl set --app ''); COMP_CWORD=3; _lumoractl\n"
+                                              "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+        sandbox->environment.insert(QStringLiteral("PATH"),
+            QStringLiteral(LUMORA_BIN_DIR ":") + sandbox->environment.value(QStringLiteral("PATH")));
+        const ProcessResult completion
+            = sandbox->run(QStringLiteral("bash"), { QStringLiteral("--norc"), QStringLiteral("-c"), script });
+        QCOMPARE(QString::fromUtf8(completion.err), QString());
+        QStringList offered = QString::fromUtf8(completion.out).split(u'\n', Qt::SkipEmptyParts);
+        offered.sort();
+        QCOMPARE(offered, (QStringList { QStringLiteral("org.example.Viewer"), QStringLiteral("terminal") }));
+
+        FINISH_CLEANLY(*terminal, {});
+        FINISH_CLEANLY(*viewer, {});
     }
 };
 

@@ -513,7 +513,10 @@ hot_functions() {
     echo "## 4. Hot functions (Google Benchmark)"
     echo
     echo "One configuration load (\`bench_config\`: the parser on bytes, and"
-    echo "\`ConfigManager::loadFromPath\` with the file read):"
+    echo "\`ConfigManager::loadFromPath\` with the file read; \`loadForApplication\`: the"
+    echo "example with members for 30 applications, on bytes, for an application none of"
+    echo "them names and for one the last names by its executable, the last name tried:"
+    echo "what naming applications costs every application at start and at each change):"
     echo
     benchmark_table "$bin/bench_config"
     echo

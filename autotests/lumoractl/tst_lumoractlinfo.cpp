@@ -385,6 +385,55 @@ private Q_SLOTS:
         QCOMPARE(shown.filter(QRegularExpression(QStringLiteral("^misc\\.wheelScrollLines +3 +default$"))).size(), 1);
     }
 
+    // The settings as one application gets them, and where each comes from;
+    // lumoractl itself is no application the file names.
+    void showForAnApplication_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<QStringList>("rows");
+
+        QTest::newRow("common") << QStringList() << QString()
+                                << QStringList { "theme.font.size +12 +file", "misc.wheelScrollLines +3 +default",
+                                       "misc.singleClickActivate +true +default" };
+        QTest::newRow("member") << QStringList { "--app", "Konsole" }
+                                << "Application: Konsole (member \"konsole\")"
+                                << QStringList { "theme.font.size +15 +application",
+                                       "misc.wheelScrollLines +3 +default", "misc.singleClickActivate +true +default" };
+        QTest::newRow("refused-value-keeps-the-common-one")
+            << QStringList { "--app=kate" } << "Application: kate (member \"kate\")"
+            << QStringList { "theme.font.size +12 +file", "misc.singleClickActivate +false +application" };
+        QTest::newRow("left-alone")
+            << QStringList { "--app", "krita" }
+            << "Application: krita (member \"krita\"): Lumora leaves it alone, to Qt's own platform theme, from its "
+               "next start"
+            << QStringList { "theme.font.size +12 +file" };
+        QTest::newRow("no-member")
+            << QStringList { "--app", "dolphin" }
+            << "Application: dolphin (no member of \"applications\" names it: the common settings)"
+            << QStringList { "theme.font.size +12 +file" };
+    }
+
+    void showForAnApplication()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, application);
+        QFETCH(QStringList, rows);
+        sandbox->write(QStringLiteral("config/lumora/config.json"), R"({"theme": {"font": {"size": 12}},
+            "applications": {"konsole": {"theme": {"font": {"size": 15}}}, "lumoractl": {"misc": {"wheelScrollLines": 9}},
+                "kate": {"theme": {"font": {"size": 500}}, "misc": {"singleClickActivate": false}},
+                "krita": {"leaveAlone": true}}})");
+        const ProcessResult result = sandbox->lumoractl(QStringList { QStringLiteral("show") } + arguments);
+        QCOMPARE(QString::fromUtf8(result.err), QString());
+        QCOMPARE(result.exitCode, 0);
+        const QStringList shown = lines(result.out);
+        QCOMPARE(shown.filter(QRegularExpression(QStringLiteral("^Application:"))),
+            application.isEmpty() ? QStringList() : QStringList { application });
+        for (const QString &row : rows)
+            QVERIFY2(shown.filter(QRegularExpression(QLatin1Char('^') + row + QLatin1Char('$'))).size() == 1,
+                qPrintable(row + QLatin1Char('\n') + shown.join(QLatin1Char('\n'))));
+    }
+
     // lumora-config(5) is written with the limits of filelimits.h.
     void manualPageStatesTheLimits_data()
     {

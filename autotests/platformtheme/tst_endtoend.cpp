@@ -40,8 +40,8 @@ constexpr int applicationCount = 8;
 // Generous: the machine may be busy building.
 constexpr int startTimeout = 90000;
 constexpr int changeTimeout = 30000;
-// Longer than the 250 ms debounce: no second pass may come within it.
-constexpr int quietPeriod = 1500;
+// The key a closing edit flips: no row of the edits changes it.
+const QString closingKey = QStringLiteral("misc.shortcutsForContextMenus");
 
 const QString busName = QStringLiteral("org.lumora.ConfigWatcher");
 
@@ -97,9 +97,16 @@ private:
     bool save(Save how, const QVariantMap &changes);
     QStringList watchLines() const;
     // Waits for one more "applied" report from every running application,
-    // then checks that no further one comes and that each shows the settings
+    // then checks that no further one came and that each shows the settings
     // now in the file. Empty on success, else what went wrong.
     QString checkEveryAppAppliedOnce(const QList<int> &before);
+    // Checks that every running application made exactly passes[i] passes,
+    // by a closing edit that each applies once after whatever came before
+    // it: one pass too many shows however slow the machine is.
+    QString checkNoFurtherPass(const QList<int> &passes);
+    // Empty once every application in alive made at least passes[i] passes;
+    // else, after changeTimeout, the names of those that did not.
+    static QString waitForPasses(const QList<App *> &alive, const QList<int> &passes);
     QString compareWithConfiguration(const QJsonObject &report);
     void expectOwnerLog(App &owner);
     // Whole lines, in order: the watcher's messages and nothing else.
@@ -244,15 +251,8 @@ void TestEndToEnd::oneOwnerEveryOtherFollows()
     }
 
     // The start-up pass reaches each application once.
-    QVERIFY2(!QTest::qWaitFor(
-                 [&] {
-                     return std::any_of(apps.begin(), apps.end(), [&](const auto &app) {
-                         app->read();
-                         return app->applied.size() > 1;
-                     });
-                 },
-                 quietPeriod),
-        "each application must make one settings pass at start-up");
+    const QString startFailure = checkNoFurtherPass(QList<int>(apps.size(), 1));
+    QVERIFY2(startFailure.isEmpty(), qPrintable(QStringLiteral("at start-up: ") + startFailure));
     for (const auto &app : apps) {
         const QString mismatch = compareWithConfiguration(app->applied.constLast());
         QVERIFY2(mismatch.isEmpty(), qPrintable(app->name() + QStringLiteral(" at start-up: ") + mismatch));
@@ -343,35 +343,60 @@ QString TestEndToEnd::compareWithConfiguration(const QJsonObject &report)
     return QString();
 }
 
+QString TestEndToEnd::waitForPasses(const QList<App *> &alive, const QList<int> &passes)
+{
+    const auto reached = [&] {
+        bool all = true;
+        for (qsizetype i = 0; i < alive.size(); ++i) {
+            alive[i]->read();
+            all = all && alive[i]->applied.size() >= passes[i];
+        }
+        return all;
+    };
+    if (QTest::qWaitFor(reached, changeTimeout))
+        return QString();
+    QStringList missing;
+    for (qsizetype i = 0; i < alive.size(); ++i) {
+        if (alive[i]->applied.size() < passes[i])
+            missing << alive[i]->name();
+    }
+    return missing.join(QStringLiteral(", "));
+}
+
+QString TestEndToEnd::checkNoFurtherPass(const QList<int> &passes)
+{
+    const QList<App *> alive = aliveApps();
+    if (!save(Save::InPlace, { { closingKey, !config.value(closingKey, true).toBool() } }))
+        return QStringLiteral("the closing edit could not be saved");
+    QList<int> closed;
+    for (const int count : passes)
+        closed.append(count + 1);
+    const QString missing = waitForPasses(alive, closed);
+    if (!missing.isEmpty())
+        return QStringLiteral("the closing edit did not reach ") + missing;
+    for (qsizetype i = 0; i < alive.size(); ++i) {
+        if (alive[i]->applied.size() > closed[i])
+            return alive[i]->name() + QStringLiteral(" made %1 settings passes where %2 were due")
+                                          .arg(alive[i]->applied.size() - 1)
+                                          .arg(passes[i]);
+    }
+    if (App *ownerApp = owner())
+        expectOwnerLog(*ownerApp);
+    return QString();
+}
+
 QString TestEndToEnd::checkEveryAppAppliedOnce(const QList<int> &before)
 {
     const QList<App *> alive = aliveApps();
-    const auto reached = [&](qsizetype extra) {
-        return [&, extra] {
-            bool all = true;
-            bool any = false;
-            for (qsizetype i = 0; i < alive.size(); ++i) {
-                alive[i]->read();
-                all = all && alive[i]->applied.size() >= before[i] + extra;
-                any = any || alive[i]->applied.size() >= before[i] + extra;
-            }
-            return extra == 1 ? all : any;
-        };
-    };
-    if (!QTest::qWaitFor(reached(1), changeTimeout)) {
-        QStringList missing;
-        for (qsizetype i = 0; i < alive.size(); ++i) {
-            if (alive[i]->applied.size() < before[i] + 1)
-                missing << alive[i]->name();
-        }
-        return QStringLiteral("the edit did not reach ") + missing.join(QStringLiteral(", "));
-    }
-    if (QTest::qWaitFor(reached(2), quietPeriod)) {
-        for (qsizetype i = 0; i < alive.size(); ++i) {
-            if (alive[i]->applied.size() > before[i] + 1)
-                return alive[i]->name() + QStringLiteral(" applied one edit more than once");
-        }
-    }
+    QList<int> passes;
+    for (const int count : before)
+        passes.append(count + 1);
+    const QString missing = waitForPasses(alive, passes);
+    if (!missing.isEmpty())
+        return QStringLiteral("the edit did not reach ") + missing;
+    const QString further = checkNoFurtherPass(passes);
+    if (!further.isEmpty())
+        return further;
     for (App *app : alive) {
         const QString mismatch = compareWithConfiguration(app->applied.constLast());
         if (!mismatch.isEmpty())
@@ -445,7 +470,8 @@ void TestEndToEnd::newApplicationFollows()
         "the edit must be saved");
     const QString failure = checkEveryAppAppliedOnce(before);
     QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("after a late start: ") + failure));
-    QCOMPARE(late->applied.size(), 2);
+    // Its start-up pass, the edit's and the closing edit's.
+    QCOMPARE(late->applied.size(), 3);
     expectOwnerLog(*owner());
 }
 

@@ -25,6 +25,18 @@ namespace ConfigEdit {
 
 using Lumora::ConfigKey;
 
+namespace {
+
+QJsonValue valueAt(const QJsonObject &root, const QStringList &path)
+{
+    QJsonValue current(root);
+    for (const QString &name : path)
+        current = current.toObject().value(name);
+    return current;
+}
+
+} // namespace
+
 std::optional<QByteArray> literalFor(const ConfigKey &key, const QString &value, QString *problem)
 {
     const QString name = QString::fromLatin1(key.key);
@@ -129,20 +141,19 @@ std::optional<QByteArray> editedText(const QByteArray &before, const QList<KeyEd
     ConfigEditor editor(before);
     bool needsSchema = before.trimmed().isEmpty();
     for (const KeyEdit &edit : edits) {
-        const QStringList path = edit.key.split(QLatin1Char('.'));
         if (!edit.literal) {
-            editor.unsetValue(path);
+            editor.unsetValue(edit.path);
             continue;
         }
         if (needsSchema)
             editor.setValue({ QStringLiteral("$schema") }, jsonLiteral(schemaReference()).toUtf8());
         needsSchema = false;
-        editor.setValue(path, *edit.literal);
+        editor.setValue(edit.path, *edit.literal);
         const QJsonDocument result = QJsonDocument::fromJson(editor.text());
         const QJsonValue expected = QJsonDocument::fromJson("[" + *edit.literal + "]").array().at(0);
-        if (valueAtPath(result.object(), edit.key) != expected) {
+        if (valueAt(result.object(), edit.path) != expected) {
             *problem = QStringLiteral("internal error: the edit did not give %1 the value %2")
-                           .arg(edit.key, QString::fromUtf8(*edit.literal));
+                           .arg(edit.path.join(QLatin1Char('.')), QString::fromUtf8(*edit.literal));
             return std::nullopt;
         }
     }

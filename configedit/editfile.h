@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,9 +33,11 @@ struct EditableFile {
 // does not parse as JSON, or whose top level is no object, is refused.
 EditableFile readEditable(const QString &path);
 
-// One key to set (literal: its JSON text) or to remove (no literal).
+// One member to set (literal: its JSON text) or to remove (no literal).
 struct KeyEdit {
-    QString key; // dotted
+    // The member names from the top: {"theme", "font", "size"}. A list, not
+    // a dotted key, since the names of "applications" members hold dots.
+    QStringList path;
     std::optional<QByteArray> literal;
 };
 // before with the edits made in order, as the same `lumoractl set` and

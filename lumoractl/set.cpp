@@ -92,7 +92,8 @@ int set(const QStringList &arguments)
     const ConfigEdit::EditableFile before = ConfigEdit::readEditable(path);
     if (!before.content)
         return fail(before.problem, before.status);
-    const std::optional<QByteArray> after = ConfigEdit::editedText(*before.content, { { name, *literal } }, &problem);
+    const std::optional<QByteArray> after
+        = ConfigEdit::editedText(*before.content, { { name.split(QLatin1Char('.')), *literal } }, &problem);
     if (!after)
         return fail(QStringLiteral("%1: %2; not changed").arg(path, problem));
 

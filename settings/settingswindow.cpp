@@ -686,7 +686,7 @@ void SettingsWindow::setProblem(const QString &text, bool canOpen)
     m_openButton->setVisible(!text.isEmpty() && canOpen);
 }
 
-bool SettingsWindow::writeEdits(const QList<std::pair<QString, std::optional<QByteArray>>> &edits)
+bool SettingsWindow::writeEdits(const QList<ConfigEdit::KeyEdit> &edits)
 {
     const ConfigEdit::EditableFile before = ConfigEdit::readEditable(m_path);
     if (!before.content) {
@@ -695,11 +695,8 @@ bool SettingsWindow::writeEdits(const QList<std::pair<QString, std::optional<QBy
             setProblem(before.problem, false);
         return false;
     }
-    QList<ConfigEdit::KeyEdit> keyEdits;
-    for (const auto &[key, literal] : edits)
-        keyEdits.append({ key, literal });
     QString failure;
-    const std::optional<QByteArray> after = ConfigEdit::editedText(*before.content, keyEdits, &failure);
+    const std::optional<QByteArray> after = ConfigEdit::editedText(*before.content, edits, &failure);
     if (after)
         failure = ConfigEdit::writeEdited(m_path, *before.content, *after);
     if (!failure.isEmpty()) {
@@ -715,7 +712,7 @@ bool SettingsWindow::writeEdits(const QList<std::pair<QString, std::optional<QBy
 
 bool SettingsWindow::apply()
 {
-    QList<std::pair<QString, std::optional<QByteArray>>> edits;
+    QList<ConfigEdit::KeyEdit> edits;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         QString refused;
         const std::optional<QByteArray> literal
@@ -724,7 +721,7 @@ bool SettingsWindow::apply()
             setProblem(refused, false);
             return false;
         }
-        edits.append({ it.key(), *literal });
+        edits.append({ it.key().split(QLatin1Char('.')), *literal });
     }
     if (edits.isEmpty())
         return true;
@@ -737,12 +734,13 @@ bool SettingsWindow::revert()
     readFile();
     const QMap<QString, QByteArray> opened = writtenValues(m_opened);
     const QMap<QString, QByteArray> now = writtenValues(m_content);
-    QList<std::pair<QString, std::optional<QByteArray>>> edits;
+    QList<ConfigEdit::KeyEdit> edits;
     for (const ConfigKey &key : Lumora::configKeys()) {
         const QString name = keyName(key);
         if (opened.value(name) == now.value(name) && opened.contains(name) == now.contains(name))
             continue;
-        edits.append({ name, opened.contains(name) ? std::optional(opened.value(name)) : std::nullopt });
+        edits.append(
+            { name.split(QLatin1Char('.')), opened.contains(name) ? std::optional(opened.value(name)) : std::nullopt });
     }
     if (!m_parses) {
         showValues();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "configkeys.h"
+#include "editfile.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -86,7 +87,7 @@ private:
     void updatePreview();
     void updateIconRows();
     void setProblem(const QString &text, bool canOpen);
-    bool writeEdits(const QList<std::pair<QString, std::optional<QByteArray>>> &edits);
+    bool writeEdits(const QList<ConfigEdit::KeyEdit> &edits);
     bool readFile();
 
     QString m_path;

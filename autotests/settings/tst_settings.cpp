@@ -676,7 +676,7 @@ void TestSettings::mnemonicsReachEveryLabelledControl()
         global += mnemonic(pages->tabText(page));
     for (const char *button : { "apply", "revert", "openInEditor" })
         global += mnemonic(window->findChild<QPushButton *>(QLatin1String(button))->text());
-    QCOMPARE(global, QStringLiteral("cisfbdaro"));
+    QCOMPARE(global, QStringLiteral("cisfbdparo"));
 
     for (int page = pages->count() - 1; page >= 0; --page) {
         QTest::keyClick(window.get(), mnemonic(pages->tabText(page)).toLatin1(), Qt::AltModifier);

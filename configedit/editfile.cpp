@@ -25,6 +25,18 @@ namespace ConfigEdit {
 
 using Lumora::ConfigKey;
 
+namespace {
+
+QJsonValue valueAt(const QJsonObject &root, const QStringList &path)
+{
+    QJsonValue current(root);
+    for (const QString &name : path)
+        current = current.toObject().value(name);
+    return current;
+}
+
+} // namespace
+
 std::optional<QByteArray> boolLiteral(const QString &name, const QString &value, QString *problem)
 {
     static const QStringList yes { QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on"),
@@ -133,22 +145,19 @@ std::optional<QByteArray> editedText(const QByteArray &before, const QList<KeyEd
     ConfigEditor editor(before);
     bool needsSchema = before.trimmed().isEmpty();
     for (const KeyEdit &edit : edits) {
-        const QStringList path = edit.within + edit.key.split(QLatin1Char('.'));
         if (!edit.literal) {
-            editor.unsetValue(path);
+            editor.unsetValue(edit.path);
             continue;
         }
         if (needsSchema)
             editor.setValue({ QStringLiteral("$schema") }, jsonLiteral(schemaReference()).toUtf8());
         needsSchema = false;
-        editor.setValue(path, *edit.literal);
-        QJsonObject scope = QJsonDocument::fromJson(editor.text()).object();
-        for (const QString &member : edit.within)
-            scope = scope.value(member).toObject();
+        editor.setValue(edit.path, *edit.literal);
+        const QJsonDocument result = QJsonDocument::fromJson(editor.text());
         const QJsonValue expected = QJsonDocument::fromJson("[" + *edit.literal + "]").array().at(0);
-        if (valueAtPath(scope, edit.key) != expected) {
+        if (valueAt(result.object(), edit.path) != expected) {
             *problem = QStringLiteral("internal error: the edit did not give %1 the value %2")
-                           .arg(edit.key, QString::fromUtf8(*edit.literal));
+                           .arg(edit.path.join(QLatin1Char('.')), QString::fromUtf8(*edit.literal));
             return std::nullopt;
         }
     }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,13 +36,12 @@ struct EditableFile {
 // does not parse as JSON, or whose top level is no object, is refused.
 EditableFile readEditable(const QString &path);
 
-// One key to set (literal: its JSON text) or to remove (no literal).
+// One member to set (literal: its JSON text) or to remove (no literal).
 struct KeyEdit {
-    QString key; // dotted
+    // The member names from the top: {"theme", "font", "size"}. A list, not
+    // a dotted key, since the names of "applications" members hold dots.
+    QStringList path;
     std::optional<QByteArray> literal;
-    // The members leading to the object key is in ({"applications", name});
-    // empty for the top level.
-    QStringList within = {};
 };
 // before with the edits made in order, as the same `lumoractl set` and
 // `unset` commands one after another would leave it; a first value set in

@@ -112,7 +112,8 @@ int set(const QStringList &arguments)
     if (!before.content)
         return fail(before.problem, before.status);
     const std::optional<QByteArray> after
-        = ConfigEdit::editedText(*before.content, { { name, *literal, memberPath(application) } }, &problem);
+        = ConfigEdit::editedText(
+            *before.content, { { memberPath(application) + name.split(QLatin1Char('.')), *literal } }, &problem);
     if (!after)
         return fail(QStringLiteral("%1: %2; not changed").arg(path, problem));
     if (!key)

@@ -28,7 +28,11 @@ cat >"$work/config/lumora/config.json" <<JSON
         "style": "Fusion",
         "font": { "family": "DejaVu Sans", "size": 10 }
     },
-    "misc": { "toolButtonStyle": 2 }
+    "misc": { "toolButtonStyle": 2 },
+    "applications": {
+        "org.kde.dolphin": { "theme": { "font": { "size": 12 } } },
+        "krita": { "leaveAlone": true }
+    }
 }
 JSON
 

@@ -3,6 +3,8 @@
 
 #include "settingswindow.h"
 
+#include "applications.h"
+#include "applicationspage.h"
 #include "atomicwrite.h"
 #include "available.h"
 #include "catalog.h"
@@ -81,7 +83,7 @@ const ConfigEdit::JsonNode *nodeAt(const ConfigEdit::JsonNode &root, const QStri
     return node;
 }
 
-// Each key's value as written in text: its bytes.
+// Each key's value as written in text, and the "applications" object: their bytes.
 QMap<QString, QByteArray> writtenValues(const QByteArray &text)
 {
     QMap<QString, QByteArray> values;
@@ -93,6 +95,8 @@ QMap<QString, QByteArray> writtenValues(const QByteArray &text)
         if (const ConfigEdit::JsonNode *node = nodeAt(root, keyName(key)))
             values.insert(keyName(key), text.mid(node->begin, node->end - node->begin));
     }
+    if (const ConfigEdit::JsonNode *node = nodeAt(root, Lumora::applicationsKey))
+        values.insert(Lumora::applicationsKey, text.mid(node->begin, node->end - node->begin));
     return values;
 }
 
@@ -189,6 +193,7 @@ SettingsWindow::SettingsWindow(const QString &path, QWidget *parent)
         { tr("&Fonts"), &SettingsWindow::createFontsPage },
         { tr("&Behaviour"), &SettingsWindow::createBehaviourPage },
         { tr("&Dialogs"), &SettingsWindow::createDialogsPage },
+        { tr("A&pplications"), &SettingsWindow::createApplicationsPage },
     };
     for (const auto &page : pages) {
         QWidget *widget = (this->*page.create)();
@@ -220,7 +225,7 @@ SettingsWindow::SettingsWindow(const QString &path, QWidget *parent)
 
     // Mnemonics: the page tabs and the buttons first, then each page's own.
     for (int i = 0; i < m_pages->count(); ++i) {
-        QString taken = QStringLiteral("cisfbdaro");
+        QString taken = QStringLiteral("cisfbdparo");
         assignMnemonics(m_pages->widget(i), taken);
     }
 
@@ -286,7 +291,12 @@ void SettingsWindow::choose(const QString &key, const QJsonValue &chosen)
         return;
     m_pending.insert(key, chosen);
     updatePreview();
-    m_applyButton->setEnabled(!m_pending.isEmpty());
+    updateApplyButton();
+}
+
+void SettingsWindow::updateApplyButton()
+{
+    m_applyButton->setEnabled(!m_pending.isEmpty() || !m_applications->choices().isEmpty());
 }
 
 void SettingsWindow::showValues()
@@ -295,8 +305,9 @@ void SettingsWindow::showValues()
     for (const Binding &binding : std::as_const(m_bindings))
         binding.show(value(keyName(*binding.key)));
     m_showing = false;
+    m_applications->showFile(m_file.value(Lumora::applicationsKey).toObject());
     updatePreview();
-    m_applyButton->setEnabled(!m_pending.isEmpty());
+    updateApplyButton();
 }
 
 void SettingsWindow::updatePreview()
@@ -679,6 +690,14 @@ QWidget *SettingsWindow::createDialogsPage()
     return listPage(bindList("misc.dialogTheme", tr("Qt's own dialogs"), ConfigEdit::Available::dialogThemes()));
 }
 
+QWidget *SettingsWindow::createApplicationsPage()
+{
+    m_applications = new ApplicationsPage(m_pages->findChild<QListWidget *>(QStringLiteral("theme.colorScheme")),
+        m_pages->findChild<QListWidget *>(QStringLiteral("theme.style")), m_iconThemes);
+    connect(m_applications, &ApplicationsPage::choicesChanged, this, &SettingsWindow::updateApplyButton);
+    return m_applications;
+}
+
 void SettingsWindow::setProblem(const QString &text, bool canOpen)
 {
     m_problem->setText(text);
@@ -686,7 +705,7 @@ void SettingsWindow::setProblem(const QString &text, bool canOpen)
     m_openButton->setVisible(!text.isEmpty() && canOpen);
 }
 
-bool SettingsWindow::writeEdits(const QList<std::pair<QString, std::optional<QByteArray>>> &edits)
+bool SettingsWindow::writeEdits(const QList<ConfigEdit::KeyEdit> &edits)
 {
     const ConfigEdit::EditableFile before = ConfigEdit::readEditable(m_path);
     if (!before.content) {
@@ -695,11 +714,8 @@ bool SettingsWindow::writeEdits(const QList<std::pair<QString, std::optional<QBy
             setProblem(before.problem, false);
         return false;
     }
-    QList<ConfigEdit::KeyEdit> keyEdits;
-    for (const auto &[key, literal] : edits)
-        keyEdits.append({ key, literal });
     QString failure;
-    const std::optional<QByteArray> after = ConfigEdit::editedText(*before.content, keyEdits, &failure);
+    const std::optional<QByteArray> after = ConfigEdit::editedText(*before.content, edits, &failure);
     if (after)
         failure = ConfigEdit::writeEdited(m_path, *before.content, *after);
     if (!failure.isEmpty()) {
@@ -707,6 +723,7 @@ bool SettingsWindow::writeEdits(const QList<std::pair<QString, std::optional<QBy
         return false;
     }
     m_pending.clear();
+    m_applications->clear();
     readFile();
     setProblem(QString(), false);
     showValues();
@@ -715,16 +732,33 @@ bool SettingsWindow::writeEdits(const QList<std::pair<QString, std::optional<QBy
 
 bool SettingsWindow::apply()
 {
-    QList<std::pair<QString, std::optional<QByteArray>>> edits;
+    QList<ConfigEdit::KeyEdit> edits;
+    QString refused;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        QString refused;
         const std::optional<QByteArray> literal
             = ConfigEdit::literalFor(*ConfigEdit::findKey(it.key()), commandLineText(it.value()), &refused);
         if (!literal) {
             setProblem(refused, false);
             return false;
         }
-        edits.append({ it.key(), *literal });
+        edits.append({ it.key().split(QLatin1Char('.')), *literal });
+    }
+    const QList<ApplicationsPage::Choice> choices = m_applications->choices();
+    for (const ApplicationsPage::Choice &choice : choices) {
+        QStringList path { Lumora::applicationsKey, choice.member };
+        if (!choice.key.isEmpty())
+            path += choice.key.split(QLatin1Char('.'));
+        std::optional<QByteArray> literal;
+        if (const ConfigKey *key = ConfigEdit::findKey(choice.key); key && !choice.value.isUndefined()) {
+            literal = ConfigEdit::literalFor(*key, commandLineText(choice.value), &refused);
+            if (!literal) {
+                setProblem(refused, false);
+                return false;
+            }
+        } else if (!choice.value.isUndefined()) {
+            literal = ConfigEdit::jsonLiteral(choice.value).toUtf8();
+        }
+        edits.append({ path, literal });
     }
     if (edits.isEmpty())
         return true;
@@ -734,15 +768,20 @@ bool SettingsWindow::apply()
 bool SettingsWindow::revert()
 {
     m_pending.clear();
+    m_applications->clear();
     readFile();
     const QMap<QString, QByteArray> opened = writtenValues(m_opened);
     const QMap<QString, QByteArray> now = writtenValues(m_content);
-    QList<std::pair<QString, std::optional<QByteArray>>> edits;
-    for (const ConfigKey &key : Lumora::configKeys()) {
-        const QString name = keyName(key);
+    QStringList names;
+    for (const ConfigKey &key : Lumora::configKeys())
+        names.append(keyName(key));
+    names.append(Lumora::applicationsKey);
+    QList<ConfigEdit::KeyEdit> edits;
+    for (const QString &name : std::as_const(names)) {
         if (opened.value(name) == now.value(name) && opened.contains(name) == now.contains(name))
             continue;
-        edits.append({ name, opened.contains(name) ? std::optional(opened.value(name)) : std::nullopt });
+        edits.append(
+            { name.split(QLatin1Char('.')), opened.contains(name) ? std::optional(opened.value(name)) : std::nullopt });
     }
     if (!m_parses) {
         showValues();

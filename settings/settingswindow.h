@@ -4,6 +4,7 @@
 #pragma once
 
 #include "configkeys.h"
+#include "editfile.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -11,6 +12,7 @@
 
 #include <functional>
 
+class ApplicationsPage;
 class PreviewPane;
 class QLabel;
 class QComboBox;
@@ -36,7 +38,8 @@ public:
     explicit SettingsWindow(const QString &path, QWidget *parent = nullptr);
 
     QString path() const { return m_path; }
-    // Chosen but not applied: key to value.
+    // Chosen but not applied: key to value (the Applications page keeps
+    // the choices for single applications).
     QMap<QString, QJsonValue> pendingChanges() const { return m_pending; }
     // What stands in the way of an edit (the file does not parse, cannot be
     // written), as shown; empty when nothing does.
@@ -64,6 +67,7 @@ private:
     QWidget *createFontsPage();
     QWidget *createBehaviourPage();
     QWidget *createDialogsPage();
+    QWidget *createApplicationsPage();
 
     // A list of values of key (each item holds its value in Qt::UserRole),
     // after an item for the empty value when noneText is given.
@@ -85,8 +89,9 @@ private:
     void showValues();
     void updatePreview();
     void updateIconRows();
+    void updateApplyButton();
     void setProblem(const QString &text, bool canOpen);
-    bool writeEdits(const QList<std::pair<QString, std::optional<QByteArray>>> &edits);
+    bool writeEdits(const QList<ConfigEdit::KeyEdit> &edits);
     bool readFile();
 
     QString m_path;
@@ -101,6 +106,7 @@ private:
     QTabWidget *m_pages = nullptr;
     PreviewPane *m_preview = nullptr;
     QListWidget *m_iconThemes = nullptr;
+    ApplicationsPage *m_applications = nullptr;
     QLabel *m_problem = nullptr;
     QPushButton *m_openButton = nullptr;
     QPushButton *m_applyButton = nullptr;

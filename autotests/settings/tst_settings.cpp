@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -47,6 +48,14 @@ const QByteArray userFile = "{\n"
                             "\t\t\"font\": { \"family\": \"DejaVu Sans\", \"size\": 10 }\n"
                             "\t}\n"
                             "}\n";
+
+// userFile with two exceptions, written as a person writes them.
+const QByteArray exceptionsFile = QByteArray(userFile).replace("\t\"x-notes\"",
+    "\t\"applications\": {\n"
+    "\t\t\"org.kde.dolphin\": { \"theme\": { \"font\": { \"size\": 13 } } },\n"
+    "\t\t\"krita\": { \"leaveAlone\": true }\n"
+    "\t},\n"
+    "\t\"x-notes\"");
 
 const QString testIconTheme = QStringLiteral("testicons");
 constexpr int followTimeout = 20000;
@@ -114,6 +123,12 @@ private Q_SLOTS:
     void externalEditShows_data();
     void externalEditShows();
     void previewFollowsTheListCursor();
+    void exceptionWritesItsMember_data();
+    void exceptionWritesItsMember();
+    void removeExceptionKeepsTheRest_data();
+    void removeExceptionKeepsTheRest();
+    void runningApplicationIsListed_data();
+    void runningApplicationIsListed();
     void everyControlHasAnAccessibleName();
     void mnemonicsReachEveryLabelledControl();
     void tabReachesEveryControlInOrder();
@@ -122,6 +137,8 @@ private:
     // A window on path, by default the session's configuration file.
     std::unique_ptr<SettingsWindow> openWindow(const QString &path = QString());
     bool probeShows(const std::function<bool(const QJsonObject &)> &shows);
+    // The Applications page of window, shown.
+    QListWidget *showApplications(SettingsWindow *window);
     QString configPath() const { return sandbox()->configPath(); }
 
     std::unique_ptr<ChildApp> probe;
@@ -197,6 +214,14 @@ std::unique_ptr<SettingsWindow> TestSettings::openWindow(const QString &path)
 bool TestSettings::probeShows(const std::function<bool(const QJsonObject &)> &shows)
 {
     return QTest::qWaitFor([&] { return shows(probe->request("state")); }, followTimeout);
+}
+
+QListWidget *TestSettings::showApplications(SettingsWindow *window)
+{
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("applications"));
+    if (list)
+        window->findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentWidget(list->parentWidget());
+    return list;
 }
 
 void TestSettings::applyWritesAsLumoractlAndApplicationsFollow_data()
@@ -643,6 +668,174 @@ void TestSettings::previewFollowsTheListCursor()
     QCOMPARE(readFile(configPath()), userFile);
 }
 
+void TestSettings::exceptionWritesItsMember_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("member");
+    // Run after initTestCase(), which copied the scheme.
+    QTest::newRow("color scheme") << "applications.theme.colorScheme" << darkScheme
+                                  << R"({"theme": {"colorScheme": ")" + darkScheme.toUtf8() + "\"}}";
+    QTest::newRow("font size") << "applications.theme.font.size"
+                               << "13" << QByteArray(R"({"theme": {"font": {"size": 13}}})");
+    QTest::newRow("widget style") << "applications.theme.style"
+                                  << "Windows" << QByteArray(R"({"theme": {"style": "Windows"}})");
+    QTest::newRow("icon theme") << "applications.theme.iconTheme" << testIconTheme
+                                << QByteArray(R"({"theme": {"iconTheme": "testicons"}})");
+    QTest::newRow("leave alone") << "leaveAlone" << QString() << QByteArray(R"({"leaveAlone": true})");
+}
+
+// An exception for a name typed in, with a dot in it as desktop file names
+// have: Apply adds exactly its member after the file's own, Revert takes it
+// out again.
+void TestSettings::exceptionWritesItsMember()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, member);
+    const QString name = QStringLiteral("org.example.Viewer");
+
+    auto window = openWindow();
+    showApplications(window.get());
+    auto *nameEdit = window->findChild<QLineEdit *>(QStringLiteral("applicationName"));
+    nameEdit->setFocus();
+    nameEdit->selectAll();
+    QTest::keyClicks(nameEdit, name);
+    QWidget *widget = window->findChild<QWidget *>(control);
+    QVERIFY2(widget && widget->isEnabled(), qPrintable(control));
+    widget->setFocus();
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        QCOMPARE(combo->currentIndex(), 0);
+        while (combo->currentData().toString() != value && combo->currentIndex() < combo->count() - 1)
+            QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentData().toString(), value);
+    } else if (auto *size = qobject_cast<QSpinBox *>(widget)) {
+        size->selectAll();
+        QTest::keyClicks(size, value);
+    } else {
+        QTest::keyClick(widget, Qt::Key_Space);
+    }
+    QCOMPARE(readFile(configPath()), userFile);
+    QVERIFY(window->pendingChanges().isEmpty());
+
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
+    QCOMPARE(window->problem(), QString());
+    const QByteArray written = readFile(configPath());
+    // What was there stays as it was written, the member after it.
+    const QByteArray kept = userFile.left(userFile.lastIndexOf("\t}") + 2);
+    QVERIFY2(written.startsWith(kept), written.constData());
+    QJsonObject expected = QJsonDocument::fromJson(userFile).object();
+    expected.insert(QStringLiteral("applications"),
+        QJsonObject { { name, QJsonDocument::fromJson(member).object() } });
+    QCOMPARE(QJsonDocument::fromJson(written).object(), expected);
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("applications"));
+    QVERIFY(itemWithValue(list, name));
+    QCOMPARE(list->currentItem(), itemWithValue(list, name));
+    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("apply"))->isEnabled());
+
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("revert")), Qt::LeftButton);
+    QCOMPARE(readFile(configPath()), userFile);
+    QVERIFY(!itemWithValue(list, name));
+}
+
+void TestSettings::removeExceptionKeepsTheRest_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QByteArray>("expected");
+    QByteArray withoutKrita = exceptionsFile;
+    withoutKrita.replace(" } } },\n\t\t\"krita\": { \"leaveAlone\": true }\n", " } } }\n");
+    QByteArray withoutDolphin = exceptionsFile;
+    withoutDolphin.replace("\t\t\"org.kde.dolphin\": { \"theme\": { \"font\": { \"size\": 13 } } },\n", "");
+    QTest::newRow("last of two") << exceptionsFile << QStringList { QStringLiteral("krita") } << withoutKrita;
+    QTest::newRow("first of two, named with dots")
+        << exceptionsFile << QStringList { QStringLiteral("org.kde.dolphin") } << withoutDolphin;
+    QTest::newRow("both: the object goes")
+        << exceptionsFile << QStringList { QStringLiteral("krita"), QStringLiteral("org.kde.dolphin") }
+        << QByteArray(userFile);
+}
+
+// Remove Exception takes out the member and nothing else: the file stays as
+// it was written around it.
+void TestSettings::removeExceptionKeepsTheRest()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, removed);
+    QFETCH(QByteArray, expected);
+    QVERIFY(writeFile(configPath(), file));
+
+    auto window = openWindow();
+    QListWidget *list = showApplications(window.get());
+    auto *remove = window->findChild<QPushButton *>(QStringLiteral("removeException"));
+    auto *leaveAlone = window->findChild<QCheckBox *>(QStringLiteral("leaveAlone"));
+    auto *size = window->findChild<QSpinBox *>(QStringLiteral("applications.theme.font.size"));
+    for (const QString &name : { QStringLiteral("krita"), QStringLiteral("org.kde.dolphin") }) {
+        QListWidgetItem *item = itemWithValue(list, name);
+        QVERIFY2(item, qPrintable(name));
+        list->setCurrentItem(item);
+        QCOMPARE(leaveAlone->isChecked(), name == QLatin1String("krita"));
+        QCOMPARE(size->value(), name == QLatin1String("krita") ? size->minimum() : 13);
+    }
+    for (const QString &name : std::as_const(removed)) {
+        list->setCurrentItem(itemWithValue(list, name));
+        QVERIFY(remove->isEnabled());
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(!remove->isEnabled());
+        QVERIFY(!leaveAlone->isChecked());
+        QCOMPARE(size->value(), size->minimum());
+    }
+    QCOMPARE(readFile(configPath()), file);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("apply")), Qt::LeftButton);
+    QCOMPARE(window->problem(), QString());
+    QCOMPARE(readFile(configPath()), expected);
+}
+
+void TestSettings::runningApplicationIsListed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no exception") << QByteArray(userFile) << "harbour-viewer"
+                                  << "harbour-viewer (running)";
+    QTest::newRow("under its exception, named in another case")
+        << QByteArray(R"({"applications": {"Harbour-Viewer": {"theme": {"font": {"size": 9}}}}})") << "Harbour-Viewer"
+        << "Harbour-Viewer (settings of its own, running as harbour-viewer)";
+}
+
+// A lumora-probe started with an application name shows in the list once,
+// and a choice made for it goes under the name of its entry.
+void TestSettings::runningApplicationIsListed()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, entry);
+    QFETCH(QString, text);
+    QVERIFY(writeFile(configPath(), file));
+    QJsonObject ready;
+    std::unique_ptr<ChildApp> viewer
+        = startProbe(sandbox()->environment, { QStringLiteral("--app-name"), QStringLiteral("harbour-viewer") }, &ready);
+    QCOMPARE(ready.value(QStringLiteral("reply")).toString(), QStringLiteral("ready"));
+
+    auto window = openWindow();
+    QListWidget *list = showApplications(window.get());
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("findRunning")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(itemWithValue(list, entry), followTimeout);
+    QCOMPARE(itemWithValue(list, entry)->text(), text);
+    int named = 0;
+    for (int i = 0; i < list->count(); ++i)
+        named += list->item(i)->data(Qt::UserRole).toString().compare(entry, Qt::CaseInsensitive) == 0;
+    QCOMPARE(named, 1);
+
+    list->setCurrentItem(itemWithValue(list, entry));
+    window->findChild<QCheckBox *>(QStringLiteral("leaveAlone"))->click();
+    QVERIFY(window->apply());
+    const QJsonObject applications
+        = QJsonDocument::fromJson(readFile(configPath())).object().value(QStringLiteral("applications")).toObject();
+    QCOMPARE(applications.keys(), QStringList { entry });
+    QCOMPARE(applications.value(entry).toObject().value(QStringLiteral("leaveAlone")), QJsonValue(true));
+
+    FINISH_CLEANLY(*viewer, {});
+}
+
 void TestSettings::everyControlHasAnAccessibleName()
 {
     auto window = openWindow();
@@ -676,7 +869,7 @@ void TestSettings::mnemonicsReachEveryLabelledControl()
         global += mnemonic(pages->tabText(page));
     for (const char *button : { "apply", "revert", "openInEditor" })
         global += mnemonic(window->findChild<QPushButton *>(QLatin1String(button))->text());
-    QCOMPARE(global, QStringLiteral("cisfbdaro"));
+    QCOMPARE(global, QStringLiteral("cisfbdparo"));
 
     for (int page = pages->count() - 1; page >= 0; --page) {
         QTest::keyClick(window.get(), mnemonic(pages->tabText(page)).toLatin1(), Qt::AltModifier);

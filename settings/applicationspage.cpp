@@ -121,8 +121,10 @@ ApplicationsPage::ApplicationsPage(
     m_leaveAlone = new QCheckBox(tr("Leave this application alone"));
     m_leaveAlone->setObjectName(QStringLiteral("leaveAlone"));
     m_leaveAlone->setToolTip(tr("The application gets Qt's own platform theme and style, from its next start"));
-    connect(m_leaveAlone, &QCheckBox::toggled, this,
-        [this](bool on) { choose(Lumora::leaveAloneKey, on ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined)); });
+    connect(m_leaveAlone, &QCheckBox::toggled, this, [this](bool on) {
+        choose(Lumora::leaveAloneKey, on ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined));
+        enableSettings();
+    });
     form->addRow(m_leaveAlone);
 
     const QString asOthers = tr("As for every application");
@@ -335,16 +337,24 @@ void ApplicationsPage::showEntries()
     showMember();
 }
 
+void ApplicationsPage::enableSettings()
+{
+    // An application left alone takes none of Lumora's settings.
+    const bool enabled = !currentMember().isEmpty() && !m_leaveAlone->isChecked();
+    for (QWidget *control : { static_cast<QWidget *>(m_colorScheme), static_cast<QWidget *>(m_fontSize),
+             static_cast<QWidget *>(m_style), static_cast<QWidget *>(m_iconTheme) })
+        control->setEnabled(enabled);
+}
+
 void ApplicationsPage::showMember()
 {
     const QString name = currentMember();
     const QJsonObject member = memberAfterChoices(name);
     m_showing = true;
-    for (QWidget *control : { static_cast<QWidget *>(m_leaveAlone), static_cast<QWidget *>(m_colorScheme),
-             static_cast<QWidget *>(m_fontSize), static_cast<QWidget *>(m_style), static_cast<QWidget *>(m_iconTheme) })
-        control->setEnabled(!name.isEmpty());
+    m_leaveAlone->setEnabled(!name.isEmpty());
     m_removeButton->setEnabled(!member.isEmpty());
     m_leaveAlone->setChecked(member.value(Lumora::leaveAloneKey).toBool());
+    enableSettings();
     for (const auto &[combo, key] : { std::pair { m_colorScheme, colorSchemeKey }, std::pair { m_style, styleKey },
              std::pair { m_iconTheme, iconThemeKey } }) {
         const QJsonValue value = valueAtPath(member, key);

@@ -70,6 +70,9 @@ private:
     void dropWritten();
     void showEntries();
     void showMember();
+    // The settings of the chosen application can be changed: one is chosen,
+    // and it is not left alone.
+    void enableSettings();
 
     QJsonObject m_applications;
     QList<Choice> m_choices;

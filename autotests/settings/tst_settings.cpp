@@ -714,6 +714,8 @@ void TestSettings::exceptionWritesItsMember()
         QTest::keyClicks(size, value);
     } else {
         QTest::keyClick(widget, Qt::Key_Space);
+        // An application left alone takes none of the other settings.
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("applications.theme.colorScheme"))->isEnabled());
     }
     QCOMPARE(readFile(configPath()), userFile);
     QVERIFY(window->pendingChanges().isEmpty());

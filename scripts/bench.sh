@@ -528,7 +528,8 @@ hot_functions() {
     echo "(\`bench_platformtheme\`): \`themeHint\`, \`iconPaths()\` (through the hint"
     echo "\`IconThemeSearchPaths\`), and per configuration change the theme's settings pass"
     echo "and its whole \`onConfigChanged\` with Qt's handling of the events it posts, in the"
-    echo "process that owns the watch:"
+    echo "process that owns the watch (\`themeSlot/change\` with the file as it was; \`change/KIND\`"
+    echo "with the file changed back and forth by one kind of edit, its writing not timed):"
     echo
     benchmark_table dbus-run-session -- "$bin/bench_platformtheme"
     echo

@@ -127,57 +127,60 @@ QString outsideRangeMessage(const ConfigKey &key, int value)
         .arg(defaults().*std::get<int ConfigManager::*>(key.field));
 }
 
+ValueVerdict keyVerdict(const ConfigKey &key, const QJsonValue &value)
+{
+    switch (key.type) {
+    case Type::Int: {
+        const ValueVerdict number = intVerdict(value);
+        if (number == ValueVerdict::Usable && !key.takes(int(value.toDouble())))
+            return ValueVerdict::OutsideKeyRange;
+        return number;
+    }
+    case Type::Bool:
+        return boolVerdict(value);
+    case Type::String:
+    case Type::Path:
+        break;
+    }
+    return stringVerdict(value);
+}
+
+bool takesValue(const ConfigKey &key, const QJsonValue &value)
+{
+    return keyVerdict(key, value) == ValueVerdict::Usable
+        && (!key.choices || key.choiceList().contains(value.toString()));
+}
+
 // What a member of "applications" gives over the common settings in record.
 // A key it leaves out, or gives a value the loader refuses, keeps the common value.
 static void readApplicationKeys(const QJsonObject &member, const QString &memberName, ConfigManager &record)
 {
-    const auto refuse = [&memberName](const ConfigKey &key, const QJsonValue &value) {
-        qCDebug(logConfigManager) << "Config: applications member" << memberName << "gives" << key.key << value
-                                  << "which is refused - the common value stays";
-    };
     for (const ConfigKey &key : keyTable) {
         const QJsonValue value = valueAtPath(member, QString::fromLatin1(key.key));
+        if (keyVerdict(key, value) == ValueVerdict::Missing)
+            continue;
+        if (!takesValue(key, value)) {
+            qCDebug(logConfigManager) << "Config: applications member" << memberName << "gives" << key.key << value
+                                      << "which is refused - the common value stays";
+            continue;
+        }
         switch (key.type) {
         case Type::Path:
-        case Type::String: {
-            const ValueVerdict verdict = stringVerdict(value);
-            if (verdict == ValueVerdict::Missing)
-                break;
-            const QString text = value.toString();
-            if (verdict != ValueVerdict::Usable || (key.choices && !key.choiceList().contains(text))) {
-                refuse(key, value);
-                break;
-            }
-            record.*std::get<QString ConfigManager::*>(key.field) = key.type == Type::Path ? expandHomePath(text) : text;
+            record.*std::get<QString ConfigManager::*>(key.field) = expandHomePath(value.toString());
             break;
-        }
-        case Type::Int: {
-            const ValueVerdict verdict = intVerdict(value);
-            if (verdict == ValueVerdict::Missing)
-                break;
-            if (verdict != ValueVerdict::Usable || !key.takes(int(value.toDouble()))) {
-                refuse(key, value);
-                break;
-            }
+        case Type::String:
+            record.*std::get<QString ConfigManager::*>(key.field) = value.toString();
+            break;
+        case Type::Int:
             record.*std::get<int ConfigManager::*>(key.field) = int(value.toDouble());
             break;
-        }
-        case Type::Bool: {
-            const ValueVerdict verdict = boolVerdict(value);
-            if (verdict == ValueVerdict::Missing)
-                break;
-            if (verdict != ValueVerdict::Usable) {
-                refuse(key, value);
-                break;
-            }
-            record.*std::get<bool ConfigManager::*>(key.field) = value.isBool() ? value.toBool() : value.toInt(0) != 0;
+        case Type::Bool:
+            record.*std::get<bool ConfigManager::*>(key.field) = boolValue(value);
             break;
-        }
         }
     }
     const QJsonValue leaveAlone = member.value(leaveAloneKey);
-    record.leaveAlone = boolVerdict(leaveAlone) == ValueVerdict::Usable
-        && (leaveAlone.isBool() ? leaveAlone.toBool() : leaveAlone.toInt(0) != 0);
+    record.leaveAlone = boolVerdict(leaveAlone) == ValueVerdict::Usable && boolValue(leaveAlone);
 }
 
 // The member of the document's "applications" that names record's

@@ -6,6 +6,7 @@
 // The configuration file's key table, public for the programs that check, edit and document the file.
 
 #include "configmanager.h"
+#include "configreaders.h"
 
 #include <QStringList>
 
@@ -68,5 +69,11 @@ LUMORA_COMMON_EXPORT QString outsideRangeMessage(const ConfigKey &key, int value
 
 // The record's current value for that key, as a JSON value.
 LUMORA_COMMON_EXPORT QJsonValue currentValue(const ConfigManager &record, const ConfigKey &key);
+
+// The loader's verdict on value for key: its type, and an Int key's range.
+LUMORA_COMMON_EXPORT ValueVerdict keyVerdict(const ConfigKey &key, const QJsonValue &value);
+// Whether the loader takes value for key: a usable verdict, and for a key
+// with words one of them.
+LUMORA_COMMON_EXPORT bool takesValue(const ConfigKey &key, const QJsonValue &value);
 
 } // namespace Lumora

@@ -97,12 +97,17 @@ QString readString(const QJsonObject &root, const QString &key, const QString &d
     return defaultValue;
 }
 
+bool boolValue(const QJsonValue &value)
+{
+    return value.isBool() ? value.toBool() : value.toInt(0) != 0;
+}
+
 bool readBool(const QJsonObject &root, const QString &key)
 {
     const QJsonValue value = valueAtPath(root, key);
     switch (boolVerdict(value)) {
     case ValueVerdict::Usable:
-        return value.isBool() ? value.toBool() : value.toInt(0) != 0;
+        return boolValue(value);
     case ValueVerdict::Missing:
         qCDebug(logConfigManager) << "Config: key missing or null for" << key << "- using default:" << true;
         return true;

@@ -22,3 +22,5 @@ enum class ValueVerdict { Usable, Missing, WrongType, Fraction, OutOfRange, Outs
 LUMORA_COMMON_EXPORT ValueVerdict intVerdict(const QJsonValue &value);
 LUMORA_COMMON_EXPORT ValueVerdict stringVerdict(const QJsonValue &value);
 LUMORA_COMMON_EXPORT ValueVerdict boolVerdict(const QJsonValue &value);
+// What the loader reads a usable switch as: the boolean, or a number other than 0.
+LUMORA_COMMON_EXPORT bool boolValue(const QJsonValue &value);

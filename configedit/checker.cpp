@@ -105,7 +105,7 @@ void Checker::checkObject(const JsonNode &node, const QString &path)
             else if (value.isDouble() && value.toDouble() != 0 && value.toDouble() != 1)
                 warning(member.value.begin,
                     QStringLiteral("%1 is a number, which Lumora reads as %2; write true or false")
-                        .arg(keyName(member.name), value.toInt(0) != 0 ? QStringLiteral("true") : QStringLiteral("false")));
+                        .arg(keyName(member.name), boolValue(value) ? QStringLiteral("true") : QStringLiteral("false")));
             continue;
         }
         // A dot inside a member name nests nothing: such a member is no key.
@@ -185,7 +185,7 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
     const QString fallback = fallbackText(key);
     const qsizetype at = member.value.begin;
     const QString written = QString::fromUtf8(text.bytes().mid(at, member.value.end - at));
-    switch (verdict(key, value)) {
+    switch (Lumora::keyVerdict(key, value)) {
     case ValueVerdict::Missing:
         warning(at, QStringLiteral("%1 is null; %2").arg(name, fallback));
         return;
@@ -220,7 +220,7 @@ void Checker::checkValue(const ConfigKey &key, const JsonMember &member, const Q
         if (value.isDouble() && value.toDouble() != 0 && value.toDouble() != 1)
             warning(at,
                 QStringLiteral("%1 is the number %2, which Lumora reads as %3; write true or false")
-                    .arg(name, written, value.toInt(0) != 0 ? QStringLiteral("true") : QStringLiteral("false")));
+                    .arg(name, written, boolValue(value) ? QStringLiteral("true") : QStringLiteral("false")));
         break;
     case ConfigKey::Type::String:
     case ConfigKey::Type::Path:

@@ -83,24 +83,6 @@ QString suggestKey(const QString &name)
     return best;
 }
 
-ValueVerdict verdict(const ConfigKey &key, const QJsonValue &value)
-{
-    switch (key.type) {
-    case ConfigKey::Type::Int: {
-        const ValueVerdict number = intVerdict(value);
-        if (number == ValueVerdict::Usable && !key.takes(int(value.toDouble())))
-            return ValueVerdict::OutsideKeyRange;
-        return number;
-    }
-    case ConfigKey::Type::Bool:
-        return boolVerdict(value);
-    case ConfigKey::Type::String:
-    case ConfigKey::Type::Path:
-        break;
-    }
-    return stringVerdict(value);
-}
-
 QString jsonLiteral(const QJsonValue &value)
 {
     if (value.isDouble() && value.toDouble() == double(qint64(value.toDouble())))

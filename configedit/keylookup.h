@@ -22,9 +22,6 @@ bool isContainer(const QString &path);
 // enough to be a slip of the keyboard; empty otherwise.
 QString suggestKey(const QString &name);
 
-// The loader's verdict on value for key.
-ValueVerdict verdict(const Lumora::ConfigKey &key, const QJsonValue &value);
-
 // value written as JSON text, e.g. "monospace" with quotes, 11, true.
 QString jsonLiteral(const QJsonValue &value);
 

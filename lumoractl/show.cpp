@@ -29,13 +29,6 @@ static QString displayValue(const QJsonValue &value)
     return QString::number(value.toInt());
 }
 
-// Whether the loader takes value for key.
-static bool isUsable(const Lumora::ConfigKey &key, const QJsonValue &value)
-{
-    return ConfigEdit::verdict(key, value) == ValueVerdict::Usable
-        && (!key.choices || key.choiceList().contains(value.toString()));
-}
-
 ConfigManager &settingsFor(const QString &application)
 {
     ConfigManager &record = *configManager();
@@ -156,9 +149,9 @@ int show(const QStringList &arguments)
     for (const Lumora::ConfigKey &key : Lumora::configKeys()) {
         const QString name = QString::fromLatin1(key.key);
         const char *origin = "default";
-        if (!record.applicationMember.isEmpty() && isUsable(key, valueAtPath(member, name)))
+        if (!record.applicationMember.isEmpty() && Lumora::takesValue(key, valueAtPath(member, name)))
             origin = "application";
-        else if (isUsable(key, valueAtPath(root, name)))
+        else if (Lumora::takesValue(key, valueAtPath(root, name)))
             origin = "file";
         out << name.leftJustified(keyWidth + 2) << displayValue(Lumora::currentValue(record, key)).leftJustified(24)
             << ' ' << origin << '\n';

@@ -280,7 +280,7 @@ QJsonValue SettingsWindow::value(const QString &name) const
         return m_pending.value(name);
     const ConfigKey *key = ConfigEdit::findKey(name);
     const QJsonValue written = valueAtPath(m_file, name);
-    if (key && ConfigEdit::verdict(*key, written) == ValueVerdict::Usable)
+    if (key && Lumora::keyVerdict(*key, written) == ValueVerdict::Usable)
         return written;
     return key ? Lumora::defaultValue(*key) : QJsonValue();
 }

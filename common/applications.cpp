@@ -28,6 +28,18 @@ ApplicationIdentity ApplicationIdentity::named(const QString &name)
     return { name, name, name };
 }
 
+QList<std::pair<QString, ApplicationMatch::By>> ApplicationIdentity::names() const
+{
+    QList<std::pair<QString, ApplicationMatch::By>> result;
+    for (const auto &[name, by] : { std::pair { &desktopFileName, ApplicationMatch::By::DesktopFileName },
+             std::pair { &applicationName, ApplicationMatch::By::ApplicationName },
+             std::pair { &executableName, ApplicationMatch::By::ExecutableName } }) {
+        if (!name->isEmpty())
+            result.append({ *name, by });
+    }
+    return result;
+}
+
 QString matchedByName(ApplicationMatch::By by)
 {
     switch (by) {
@@ -41,22 +53,24 @@ QString matchedByName(ApplicationMatch::By by)
     return QStringLiteral("executable");
 }
 
+QString memberNaming(const QStringList &members, const QString &name)
+{
+    if (members.contains(name))
+        return name;
+    for (const QString &member : members) {
+        if (member.compare(name, Qt::CaseInsensitive) == 0)
+            return member;
+    }
+    return QString();
+}
+
 std::optional<ApplicationMatch> matchApplication(const QJsonObject &applications, const ApplicationIdentity &identity)
 {
-    const std::pair<const QString *, ApplicationMatch::By> names[] = {
-        { &identity.desktopFileName, ApplicationMatch::By::DesktopFileName },
-        { &identity.applicationName, ApplicationMatch::By::ApplicationName },
-        { &identity.executableName, ApplicationMatch::By::ExecutableName },
-    };
-    for (const auto &[name, by] : names) {
-        if (name->isEmpty())
-            continue;
-        if (applications.contains(*name))
-            return ApplicationMatch { *name, by };
-        for (auto it = applications.begin(); it != applications.end(); ++it) {
-            if (it.key().compare(*name, Qt::CaseInsensitive) == 0)
-                return ApplicationMatch { it.key(), by };
-        }
+    const QStringList members = applications.keys();
+    for (const auto &[name, by] : identity.names()) {
+        const QString member = memberNaming(members, name);
+        if (!member.isEmpty())
+            return ApplicationMatch { member, by };
     }
     return std::nullopt;
 }

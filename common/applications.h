@@ -9,9 +9,12 @@
 #include "lumora_common_export.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace Lumora {
 
@@ -19,6 +22,16 @@ namespace Lumora {
 // "theme" and "misc".
 inline constexpr QLatin1String applicationsKey("applications");
 inline constexpr QLatin1String leaveAloneKey("leaveAlone");
+
+struct LUMORA_COMMON_EXPORT ApplicationMatch {
+    // In the order they are tried: a member naming the desktop file name wins
+    // over one naming the application name, which wins over one naming the
+    // executable.
+    enum class By { DesktopFileName, ApplicationName, ExecutableName };
+
+    QString member; // the member's name as the file writes it
+    By by;
+};
 
 // The names an application goes by, each of which a member may use.
 struct LUMORA_COMMON_EXPORT ApplicationIdentity {
@@ -33,24 +46,18 @@ struct LUMORA_COMMON_EXPORT ApplicationIdentity {
     // One name for all three: what `lumoractl --app NAME` asks about.
     static ApplicationIdentity named(const QString &name);
 
-    bool isEmpty() const { return desktopFileName.isEmpty() && applicationName.isEmpty() && executableName.isEmpty(); }
+    // The names it has, each with its kind, in the order members are tried.
+    QList<std::pair<QString, ApplicationMatch::By>> names() const;
+
     friend bool operator==(const ApplicationIdentity &, const ApplicationIdentity &) = default;
-};
-
-struct LUMORA_COMMON_EXPORT ApplicationMatch {
-    // In the order they are tried: a member naming the desktop file name wins
-    // over one naming the application name, which wins over one naming the
-    // executable.
-    enum class By { DesktopFileName, ApplicationName, ExecutableName };
-
-    QString member; // the member's name as the file writes it
-    By by;
-
-    friend bool operator==(const ApplicationMatch &, const ApplicationMatch &) = default;
 };
 
 // What `lumoractl` and the log call a kind of name.
 LUMORA_COMMON_EXPORT QString matchedByName(ApplicationMatch::By by);
+
+// The member of members written as name, else one written as name in
+// another case; empty when there is none.
+LUMORA_COMMON_EXPORT QString memberNaming(const QStringList &members, const QString &name);
 
 // The member of applications that names the application, if any. Names are
 // compared without regard to case; where two members differ only in case,

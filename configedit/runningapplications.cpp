@@ -44,18 +44,15 @@ int lumoraQtMajor(uint pid)
 
 QString RunningApplication::preferredName() const
 {
-    if (!desktopFileName.isEmpty())
-        return desktopFileName;
-    return applicationName.isEmpty() ? executableName : applicationName;
+    const auto known = names.names();
+    return known.isEmpty() ? QString() : known.first().first;
 }
 
 bool RunningApplication::goesBy(const QString &name) const
 {
-    for (const QString *own : { &desktopFileName, &applicationName, &executableName }) {
-        if (!own->isEmpty() && own->compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const auto known = names.names();
+    return std::any_of(known.cbegin(), known.cend(),
+        [&name](const auto &own) { return own.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 QList<RunningApplication> runningApplications(QDBusConnection &bus, int timeout)
@@ -99,15 +96,15 @@ QList<RunningApplication> runningApplications(QDBusConnection &bus, int timeout)
             continue;
         const QVariantMap properties = QDBusPendingReply<QVariantMap>(call).value();
         RunningApplication &application = found[pid];
-        application.desktopFileName = properties.value(QStringLiteral("DesktopFileName")).toString();
-        application.applicationName = properties.value(QStringLiteral("ApplicationName")).toString();
-        application.executableName = properties.value(QStringLiteral("ExecutableName")).toString();
+        application.names.desktopFileName = properties.value(QStringLiteral("DesktopFileName")).toString();
+        application.names.applicationName = properties.value(QStringLiteral("ApplicationName")).toString();
+        application.names.executableName = properties.value(QStringLiteral("ExecutableName")).toString();
         application.member = properties.value(QStringLiteral("Member")).toString();
     }
     // One that did not answer is known by its program at least.
     for (RunningApplication &application : found) {
-        if (application.executableName.isEmpty())
-            application.executableName
+        if (application.names.executableName.isEmpty())
+            application.names.executableName
                 = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(application.pid))).fileName();
     }
     return found.values();

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "applications.h"
+
 #include <QDBusConnection>
 #include <QList>
 #include <QString>
@@ -16,9 +18,7 @@ struct RunningApplication {
     // The names it goes by and the member of the file's "applications" in
     // force for it, as it answers them; when it did not answer, only the
     // executable, from /proc.
-    QString desktopFileName;
-    QString applicationName;
-    QString executableName;
+    Lumora::ApplicationIdentity names;
     QString member;
 
     // The name a member would best use: the desktop file name, else the

@@ -19,15 +19,8 @@ static QStringList runningApplicationLines()
     const QList<ConfigEdit::RunningApplication> applications = ConfigEdit::runningApplications(bus.connection());
     for (const ConfigEdit::RunningApplication &application : applications) {
         QStringList names;
-        const std::pair<const QString *, Lumora::ApplicationMatch::By> kinds[] = {
-            { &application.desktopFileName, Lumora::ApplicationMatch::By::DesktopFileName },
-            { &application.applicationName, Lumora::ApplicationMatch::By::ApplicationName },
-            { &application.executableName, Lumora::ApplicationMatch::By::ExecutableName },
-        };
-        for (const auto &[name, kind] : kinds) {
-            if (!name->isEmpty())
-                names << Lumora::matchedByName(kind) + QLatin1Char(' ') + *name;
-        }
+        for (const auto &[name, kind] : application.names.names())
+            names << Lumora::matchedByName(kind) + QLatin1Char(' ') + name;
         lines << application.preferredName() + QLatin1Char('\t')
                 + QStringLiteral("process %1, Qt %2; %3; member in force: %4")
                       .arg(application.pid)

@@ -49,19 +49,6 @@ QJsonObject withValue(QJsonObject object, const QStringList &path, const QJsonVa
     return object;
 }
 
-// The member of applications written as name, or else one written in
-// another case, as Lumora matches them; name itself when there is none.
-QString memberNamed(const QStringList &members, const QString &name)
-{
-    if (members.contains(name))
-        return name;
-    for (const QString &member : members) {
-        if (member.compare(name, Qt::CaseInsensitive) == 0)
-            return member;
-    }
-    return name;
-}
-
 } // namespace
 
 ApplicationsPage::ApplicationsPage(
@@ -219,7 +206,11 @@ QString ApplicationsPage::currentMember() const
     QStringList members = m_applications.keys();
     for (const Choice &choice : m_choices)
         members.append(choice.member);
-    return memberNamed(members, m_name->text().trimmed());
+    // As Lumora matches them: the member written as the name, else one
+    // written in another case; else the name as typed.
+    const QString name = m_name->text().trimmed();
+    const QString member = Lumora::memberNaming(members, name);
+    return member.isEmpty() ? name : member;
 }
 
 QJsonObject ApplicationsPage::memberAfterChoices(const QString &member) const

@@ -17,15 +17,6 @@ namespace ConfigEdit {
 
 namespace {
 
-QDBusMessage busCall(const QString &method, const QString &argument = QString())
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), method);
-    if (!argument.isNull())
-        call << argument;
-    return call;
-}
-
 // Qt's major for a process with Lumora's platform theme loaded; 0 for any other.
 int lumoraQtMajor(uint pid)
 {
@@ -42,6 +33,18 @@ int lumoraQtMajor(uint pid)
 
 } // namespace
 
+QVariant askBusDaemon(QDBusConnection &bus, const QString &method, const QString &argument)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), method);
+    if (!argument.isNull())
+        call << argument;
+    const QDBusMessage reply = bus.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QVariant();
+    return reply.arguments().first();
+}
+
 QString RunningApplication::preferredName() const
 {
     const auto known = names.names();
@@ -57,22 +60,18 @@ bool RunningApplication::goesBy(const QString &name) const
 
 QList<RunningApplication> runningApplications(QDBusConnection &bus, int timeout)
 {
-    const QDBusMessage names = bus.call(busCall(QStringLiteral("ListNames")));
-    if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty())
-        return {};
-
     // The bus daemon answers for every connection; the applications
     // themselves are asked only where /proc shows Lumora, all at once.
     QMap<uint, RunningApplication> found;
     QList<std::pair<uint, QDBusPendingCall>> asked;
-    const QStringList connections = names.arguments().first().toStringList();
+    const QStringList connections = askBusDaemon(bus, QStringLiteral("ListNames")).toStringList();
     for (const QString &connection : connections) {
         if (!connection.startsWith(QLatin1Char(':')) || connection == bus.baseService())
             continue;
-        const QDBusMessage pidReply = bus.call(busCall(QStringLiteral("GetConnectionUnixProcessID"), connection));
-        if (pidReply.type() != QDBusMessage::ReplyMessage || pidReply.arguments().isEmpty())
+        const QVariant processId = askBusDaemon(bus, QStringLiteral("GetConnectionUnixProcessID"), connection);
+        if (!processId.isValid())
             continue;
-        const uint pid = pidReply.arguments().first().toUInt();
+        const uint pid = processId.toUInt();
         if (found.contains(pid))
             continue;
         const int major = lumoraQtMajor(pid);

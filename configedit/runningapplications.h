@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace ConfigEdit {
 
@@ -27,6 +28,10 @@ struct RunningApplication {
     // Whether one of its names is name, in any case.
     bool goesBy(const QString &name) const;
 };
+
+// One call to the bus daemon (org.freedesktop.DBus), answered with one value
+// or none; argument null for a method without one.
+QVariant askBusDaemon(QDBusConnection &bus, const QString &method, const QString &argument = QString());
 
 // The applications with Lumora on bus, in the order of their process ids.
 // Found in /proc, where a user sees only their own processes; each is asked

@@ -3,7 +3,7 @@
 
 #include "cli.h"
 
-#include <QDBusMessage>
+#include "runningapplications.h"
 
 #include <optional>
 
@@ -80,8 +80,7 @@ SessionBus::SessionBus(const QString &connectionName)
 SessionBus::~SessionBus()
 {
     if (bus.isConnected())
-        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        ConfigEdit::askBusDaemon(bus, QStringLiteral("GetId"));
     bus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(name);
 }

@@ -13,14 +13,13 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
+#include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPluginLoader>
-#include <QSet>
 #include <QVersionNumber>
 
 namespace Lumoractl {
@@ -78,18 +77,6 @@ static QString lumoraPlugin(const char *kind)
     return QString();
 }
 
-// One call to the bus daemon, answered with one value or none.
-static QVariant askBus(QDBusConnection &bus, const QString &method, const QString &argument)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), method);
-    if (!argument.isNull())
-        call << argument;
-    const QDBusMessage reply = bus.call(call);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    return reply.arguments().first();
-}
 
 static QString label(const char *text)
 {
@@ -144,6 +131,7 @@ int status(const QStringList &arguments)
         return 2;
     if (!rest.isEmpty())
         return fail(QStringLiteral("usage: lumoractl status [--app NAME]"), 2);
+    const ConfigManager &record = settingsFor(application);
 
     const QString path = findConfigFile();
     out() << label("Configuration file");
@@ -166,12 +154,12 @@ int status(const QStringList &arguments)
     if (!bus.isConnected()) {
         out() << "no session bus (" << bus.lastError().message() << ")\n";
     } else {
-        const QVariant owner = askBus(bus, QStringLiteral("GetNameOwner"), watcherService);
+        const QVariant owner = ConfigEdit::askBusDaemon(bus, QStringLiteral("GetNameOwner"), watcherService);
         if (!owner.isValid()) {
             out() << "no process owns " << watcherService << " (no application with Lumora runs in this session)\n";
         } else {
             const QString name = owner.toString();
-            const QVariant pid = askBus(bus, QStringLiteral("GetConnectionUnixProcessID"), name);
+            const QVariant pid = ConfigEdit::askBusDaemon(bus, QStringLiteral("GetConnectionUnixProcessID"), name);
             out() << watcherService << " is owned by " << name;
             if (pid.isValid()) {
                 const QString command = commandLine(pid.toUInt());
@@ -187,7 +175,7 @@ int status(const QStringList &arguments)
         out() << label("Applications") << applications.size() << " with Lumora on this bus (Qt 6: "
               << applications.size() - qt5 << ", Qt 5: " << qt5 << ")\n";
         if (!application.isEmpty()) {
-            out() << label("Application") << applicationDescription(settingsFor(application)) << '\n';
+            out() << label("Application") << applicationDescription(record) << '\n';
             bool running = false;
             for (const ConfigEdit::RunningApplication &instance : applications) {
                 if (!instance.goesBy(application))
@@ -203,7 +191,6 @@ int status(const QStringList &arguments)
         }
     }
 
-    settingsFor(application);
     for (const QString &line : appearanceLines(24))
         out() << line << '\n';
 

@@ -12,9 +12,13 @@
 
 QJsonValue valueAtPath(const QJsonObject &root, const QString &key)
 {
+    return valueAtPath(root, key.split(QLatin1Char('.'), Qt::SkipEmptyParts));
+}
+
+QJsonValue valueAtPath(const QJsonObject &root, const QStringList &path)
+{
     QJsonValue current(root);
-    const QStringList parts = key.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
+    for (const QString &part : path) {
         if (!current.isObject())
             return QJsonValue(QJsonValue::Null);
         current = current.toObject().value(part);

@@ -13,6 +13,9 @@
 
 // The value at a dotted key ("theme.font.size") in the parsed document, as the loader finds it.
 LUMORA_COMMON_EXPORT QJsonValue valueAtPath(const QJsonObject &root, const QString &key);
+// The same at the member names from the top ({"applications", "org.kde.dolphin"}),
+// for names that hold dots.
+LUMORA_COMMON_EXPORT QJsonValue valueAtPath(const QJsonObject &root, const QStringList &path);
 
 // What a reader makes of a value; the checker and `lumoractl show` use the
 // same verdicts as the loader.

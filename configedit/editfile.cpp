@@ -25,18 +25,6 @@ namespace ConfigEdit {
 
 using Lumora::ConfigKey;
 
-namespace {
-
-QJsonValue valueAt(const QJsonObject &root, const QStringList &path)
-{
-    QJsonValue current(root);
-    for (const QString &name : path)
-        current = current.toObject().value(name);
-    return current;
-}
-
-} // namespace
-
 std::optional<QByteArray> boolLiteral(const QString &name, const QString &value, QString *problem)
 {
     static const QStringList yes { QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on"),
@@ -155,7 +143,7 @@ std::optional<QByteArray> editedText(const QByteArray &before, const QList<KeyEd
         editor.setValue(edit.path, *edit.literal);
         const QJsonDocument result = QJsonDocument::fromJson(editor.text());
         const QJsonValue expected = QJsonDocument::fromJson("[" + *edit.literal + "]").array().at(0);
-        if (valueAt(result.object(), edit.path) != expected) {
+        if (valueAtPath(result.object(), edit.path) != expected) {
             *problem = QStringLiteral("internal error: the edit did not give %1 the value %2")
                            .arg(edit.path.join(QLatin1Char('.')), QString::fromUtf8(*edit.literal));
             return std::nullopt;

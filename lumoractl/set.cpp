@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <optional>
 
@@ -69,10 +70,17 @@ int unsetUsage()
     return 0;
 }
 
-// The members leading to an application's member; none for the top level.
-QStringList memberPath(const QString &application)
+// The members leading to an application's member in the file's content;
+// none for the top level. A member written in another case is the one
+// Lumora takes for the application, so it is the one edited.
+QStringList memberPath(const QByteArray &content, const QString &application)
 {
-    return application.isEmpty() ? QStringList() : QStringList { Lumora::applicationsKey, application };
+    if (application.isEmpty())
+        return {};
+    const QStringList members
+        = QJsonDocument::fromJson(content).object().value(Lumora::applicationsKey).toObject().keys();
+    const QString member = Lumora::memberNaming(members, application);
+    return { Lumora::applicationsKey, member.isEmpty() ? application : member };
 }
 
 int unknownKey(const QString &name)
@@ -113,7 +121,7 @@ int set(const QStringList &arguments)
         return fail(before.problem, before.status);
     const std::optional<QByteArray> after
         = ConfigEdit::editedText(
-            *before.content, { { memberPath(application) + name.split(QLatin1Char('.')), *literal } }, &problem);
+            *before.content, { { memberPath(*before.content, application) + name.split(QLatin1Char('.')), *literal } }, &problem);
     if (!after)
         return fail(QStringLiteral("%1: %2; not changed").arg(path, problem));
     if (!key)
@@ -155,7 +163,7 @@ int unset(const QStringList &arguments)
     if (before.content->isEmpty())
         return known ? 0 : unknownKey(name);
     ConfigEdit::ConfigEditor editor(*before.content);
-    if (!editor.unsetValue(memberPath(application) + parts))
+    if (!editor.unsetValue(memberPath(*before.content, application) + parts))
         return known ? 0 : unknownKey(name);
     return write(path, *before.content, editor.text());
 }

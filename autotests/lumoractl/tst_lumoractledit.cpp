@@ -254,6 +254,12 @@ private Q_SLOTS:
         QTest::newRow("last-key-takes-the-member-and-the-object")
             << dolphin << QStringList { "unset", "--app", "org.kde.dolphin", "theme.font.size" } << common;
         QTest::newRow("whole-member") << dolphin << QStringList { "unset", "--app", "org.kde.dolphin" } << common;
+        // The member Lumora takes for the name, written in another case.
+        QTest::newRow("member-in-another-case-changed")
+            << dolphin << QStringList { "set", "--app", "ORG.KDE.Dolphin", "theme.font.size", "16" }
+            << QByteArray(dolphin).replace("\"size\": 14", "\"size\": 16");
+        QTest::newRow("member-in-another-case-removed")
+            << dolphin << QStringList { "unset", "--app", "Org.KDE.dolphin" } << common;
         QTest::newRow("another-member-untouched")
             << dolphin << QStringList { "unset", "--app", "org.kde.kate", "theme.font.size" } << dolphin;
         QTest::newRow("top-level-key-untouched")

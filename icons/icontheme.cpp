@@ -38,12 +38,11 @@ quint8 fileKind(const QString &extension)
     return 0;
 }
 
-// The modification time of path, if it is a directory (or, with
-// directory false, any file).
-std::optional<timespec> modified(const QString &path, bool directory)
+// The modification time of path, if it is a directory.
+std::optional<timespec> directoryModified(const QString &path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || (directory && !S_ISDIR(status.st_mode)))
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
     return status.st_mtim;
 }
@@ -51,6 +50,34 @@ std::optional<timespec> modified(const QString &path, bool directory)
 bool later(const timespec &a, const timespec &b)
 {
     return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// What tells a file's content apart without reading it: a file written
+// anew, renamed over or changed in place has another stamp.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+
+    bool operator==(const FileStamp &other) const
+    {
+        const auto same = [](const timespec &a, const timespec &b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == other.device && inode == other.inode && size == other.size
+            && same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+// The stamp of path if it is a regular file (symbolic links followed).
+std::optional<FileStamp> regularFileStamp(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileStamp { status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim };
 }
 
 // Far beyond any real icon (breeze goes to 512 pixels) and any screen's
@@ -107,7 +134,7 @@ std::pair<int, int> pixelRange(const IconTheme::Directory &dir)
 // it is current, and the directories of the theme found in it.
 struct IconTheme::Base {
     QString path;
-    std::unique_ptr<const IconCache> cache;
+    std::shared_ptr<const IconCache> cache;
     timespec cacheModified {};
     // For each directory of the cache, the index of that directory in the
     // theme, or -1.
@@ -182,6 +209,68 @@ struct IndexGroup {
         return at < 0 ? std::nullopt : std::optional(entries.at(at).second);
     }
     QString value(QByteArrayView key) const { return Lumora::QtCompat::fromUtf8(find(key).value_or(QByteArrayView())); }
+};
+
+// The index files and icon caches this process has read, taken again while
+// the file is as it was: a change of icon theme (light to dark) or a new
+// chain for any other reason reads and parses only what changed. An index
+// is kept once read (a few thousand bytes of directories); a cache, the
+// larger, only while a loaded theme still uses it.
+class ReadThemeFiles {
+public:
+    static ReadThemeFiles &instance()
+    {
+        static ReadThemeFiles files;
+        return files;
+    }
+
+    std::optional<IconTheme> index(const QString &name, const QString &path)
+    {
+        const std::optional<FileStamp> stamp = regularFileStamp(path);
+        if (!stamp)
+            return std::nullopt;
+        {
+            std::lock_guard locker(mutex);
+            const auto known = indexes.constFind(path);
+            if (known != indexes.constEnd() && known->first == *stamp)
+                return known->second;
+        }
+        // Stamped before it is read: a file replaced in between is read
+        // again next time instead of being taken for the one read here.
+        const std::optional<QByteArray> content = Lumora::readRegularFile(path, Lumora::iconThemeIndexLimit.bytes());
+        if (!content)
+            return std::nullopt;
+        IconTheme theme = IconTheme::parse(name, *content);
+        std::lock_guard locker(mutex);
+        indexes.insert(path, { *stamp, theme });
+        return theme;
+    }
+
+    std::shared_ptr<const IconCache> cache(const QString &path, const FileStamp &stamp)
+    {
+        {
+            std::lock_guard locker(mutex);
+            const auto known = caches.constFind(path);
+            if (known != caches.constEnd() && known->first == stamp) {
+                if (std::shared_ptr<const IconCache> cache = known->second.lock())
+                    return cache;
+            }
+        }
+        const std::optional<QByteArray> bytes = Lumora::readRegularFile(path, Lumora::iconThemeCacheLimit.bytes());
+        if (!bytes)
+            return nullptr;
+        auto cache = std::make_shared<const IconCache>(IconCache::parse(*bytes));
+        if (!cache->isValid())
+            return nullptr;
+        std::lock_guard locker(mutex);
+        caches.insert(path, { stamp, cache });
+        return cache;
+    }
+
+private:
+    std::mutex mutex;
+    QHash<QString, std::pair<FileStamp, IconTheme>> indexes;
+    QHash<QString, std::pair<FileStamp, std::weak_ptr<const IconCache>>> caches;
 };
 
 } // namespace
@@ -284,20 +373,16 @@ IconTheme IconTheme::load(const QString &name, const QStringList &searchPaths)
     for (const QString &searchPath : searchPaths)
         themeDirs.append(searchPath + QLatin1Char('/') + name);
     const QStringList baseDirs = Lumora::distinctFolders(themeDirs);
-    QByteArray index;
-    bool haveIndex = false;
+    std::optional<IconTheme> indexed;
     for (const QString &themeDir : baseDirs) {
-        if (std::optional<QByteArray> content
-            = Lumora::readRegularFile(themeDir + QStringLiteral("/index.theme"), Lumora::iconThemeIndexLimit.bytes())) {
-            index = std::move(*content);
-            haveIndex = true;
+        indexed = ReadThemeFiles::instance().index(name, themeDir + QStringLiteral("/index.theme"));
+        if (indexed)
             break;
-        }
     }
-    if (!haveIndex)
+    if (!indexed)
         return {};
 
-    IconTheme theme = parse(name, index);
+    IconTheme theme = std::move(*indexed);
     // Most directories an index lists do not exist (hicolor names hundreds);
     // leave those out once instead of probing them for every icon. A cache
     // is current when neither its base directory nor any of the theme's
@@ -309,12 +394,12 @@ IconTheme IconTheme::load(const QString &name, const QStringList &searchPaths)
         auto base = std::make_shared<Base>();
         base->path = baseDir;
         bases.append(base);
-        newest.append(modified(baseDir, true).value_or(timespec {}));
+        newest.append(directoryModified(baseDir).value_or(timespec {}));
     }
     for (const Directory &dir : std::as_const(theme.m_directories)) {
         bool found = false;
         for (qsizetype i = 0; i < bases.size(); ++i) {
-            const std::optional<timespec> changed = modified(bases.at(i)->path + QLatin1Char('/') + dir.path, true);
+            const std::optional<timespec> changed = directoryModified(bases.at(i)->path + QLatin1Char('/') + dir.path);
             if (!changed)
                 continue;
             if (!found)
@@ -334,18 +419,14 @@ IconTheme IconTheme::load(const QString &name, const QStringList &searchPaths)
     for (qsizetype i = 0; i < bases.size(); ++i) {
         Base &base = *bases[i];
         const QString cachePath = base.path + QStringLiteral("/icon-theme.cache");
-        const std::optional<timespec> written = modified(cachePath, false);
-        if (written && !later(newest.at(i), *written)) {
-            if (std::optional<QByteArray> bytes
-                = Lumora::readRegularFile(cachePath, Lumora::iconThemeCacheLimit.bytes())) {
-                auto cache = std::make_unique<IconCache>(IconCache::parse(*bytes));
-                if (cache->isValid()) {
-                    for (const QString &dir : cache->directories())
-                        base.fromCache.append(indexOf.value(dir, -1));
-                    base.cache = std::move(cache);
-                    base.cacheModified = *written;
-                    base.svgzWanted = svgzWanted;
-                }
+        const std::optional<FileStamp> written = regularFileStamp(cachePath);
+        if (written && !later(newest.at(i), written->modified)) {
+            if (std::shared_ptr<const IconCache> cache = ReadThemeFiles::instance().cache(cachePath, *written)) {
+                for (const QString &dir : cache->directories())
+                    base.fromCache.append(indexOf.value(dir, -1));
+                base.cache = std::move(cache);
+                base.cacheModified = written->modified;
+                base.svgzWanted = svgzWanted;
             }
         }
         theme.m_bases.append(bases.at(i));
@@ -363,12 +444,12 @@ bool IconTheme::cachesCurrent() const
     for (const auto &base : m_bases) {
         if (!base->cache)
             continue;
-        const std::optional<timespec> changed = modified(base->path, true);
+        const std::optional<timespec> changed = directoryModified(base->path);
         if (!changed || later(*changed, base->cacheModified))
             return false;
         for (const qsizetype index : base->present) {
             const std::optional<timespec> dirChanged
-                = modified(base->path + QLatin1Char('/') + m_directories.at(index).path, true);
+                = directoryModified(base->path + QLatin1Char('/') + m_directories.at(index).path);
             if (!dirChanged || later(*dirChanged, base->cacheModified))
                 return false;
         }

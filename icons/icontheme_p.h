@@ -42,6 +42,9 @@ public:
     // Where a base directory of the theme has an icon-theme.cache that is not
     // older than that directory and any of the theme's directories in it,
     // the cache tells which of them hold a name, instead of looking into each.
+    // An index.theme or cache read before in this process is taken again
+    // while its file is unchanged (same inode, size, modification and change
+    // times); the theme's directories are looked at anew on every load.
     static IconTheme load(const QString &name, const QStringList &searchPaths);
     // The core of load(): index.theme content to directories and keys. A
     // directory without a size, or with a size, range, threshold or scale

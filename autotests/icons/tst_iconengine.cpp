@@ -443,6 +443,8 @@ private Q_SLOTS:
     void newlyInstalledIconAppears();
     void serialisesAsThemeIcon();
     void concurrentPixmaps();
+    void themeFilesChangedBetweenLoads_data();
+    void themeFilesChangedBetweenLoads();
     void recoloredIconSizeLimit_data();
     void recoloredIconSizeLimit();
     void themeIndexSizeLimit_data();
@@ -1239,6 +1241,81 @@ void TestIconEngine::newlyInstalledIconAppears()
     QCOMPARE(IconLoader::global()->generation(), generation);
     QVERIFY(matches(histogram(late.pixmap(22), 255), QStringLiteral("#0000ffx484"), 255));
     QVERIFY(QFile::remove(path));
+}
+
+// A theme is loaded again for every new chain (a change of theme, light to
+// dark, ...); what it reads then is what its files hold now, however they
+// were changed, also while a theme loaded from the old files is still in use.
+void TestIconEngine::themeFilesChangedBetweenLoads_data()
+{
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("index-rewritten-in-place") << "index-in-place";
+    QTest::newRow("index-renamed-over") << "index-renamed";
+    // A copy that keeps the modification time (cp -p, rsync -t).
+    QTest::newRow("index-same-size-time-kept") << "index-same-size";
+    QTest::newRow("cache-written-anew") << "cache";
+}
+
+void TestIconEngine::themeFilesChangedBetweenLoads()
+{
+    QFETCH(QString, change);
+
+    const QString theme = QStringLiteral("probereload-") + QString::fromLatin1(QTest::currentDataTag());
+    const QString dir = m_data.filePath(QStringLiteral("icons/") + theme);
+    const QString indexPath = dir + QStringLiteral("/index.theme");
+    // The second index lists 32x32/actions; the first, of the same size,
+    // names a directory that does not exist in its place.
+    const auto index = [](const char *second) {
+        return QByteArray("[Icon Theme]\nName=Probe\nDirectories=22x22/actions,%1x%1/actions\n\n"
+                          "[22x22/actions]\nSize=22\nType=Fixed\n\n[%1x%1/actions]\nSize=%1\nType=Fixed\n")
+            .replace("%1", second);
+    };
+    const QByteArray before = index("48");
+    const QByteArray after = index("32");
+    QCOMPARE(before.size(), after.size());
+    QVERIFY(writeFile(indexPath, before));
+    QVERIFY(writeFile(dir + QStringLiteral("/22x22/actions/probe-early.png"), solidPng(QSize(22, 22), Qt::red)));
+    QVERIFY(writeFile(dir + QStringLiteral("/32x32/actions/probe-listed.png"), solidPng(QSize(32, 32), Qt::red)));
+    const bool cached = change == QLatin1String("cache");
+    if (cached) {
+        QVERIFY2(writeIconCache(dir), "gtk-update-icon-cache must be installed (scripts/setup.sh)");
+        for (const char *path : { "", "/22x22", "/22x22/actions", "/32x32", "/32x32/actions" })
+            QVERIFY(setModified(dir + QLatin1String(path), 120));
+        QVERIFY(setModified(dir + QStringLiteral("/icon-theme.cache"), 60));
+    }
+
+    const IconTheme first = IconTheme::load(theme, QIcon::themeSearchPaths());
+    QCOMPARE(first.cachedBaseCount(), cached ? 1 : 0);
+    QVERIFY(first.contains(QStringLiteral("probe-early")));
+    QVERIFY(!first.contains(QStringLiteral("probe-listed")));
+    QVERIFY(!first.contains(QStringLiteral("probe-late")));
+
+    if (change == QLatin1String("index-in-place")) {
+        QVERIFY(writeFile(indexPath, after));
+    } else if (change == QLatin1String("index-renamed")) {
+        QVERIFY(writeFile(indexPath + QStringLiteral(".new"), after));
+        QVERIFY(::rename(QFile::encodeName(indexPath + QStringLiteral(".new")).constData(),
+                    QFile::encodeName(indexPath).constData())
+            == 0);
+    } else if (change == QLatin1String("index-same-size")) {
+        struct stat status { };
+        QVERIFY(::stat(QFile::encodeName(indexPath).constData(), &status) == 0);
+        QVERIFY(writeFile(indexPath, after));
+        const timespec times[2] { status.st_atim, status.st_mtim };
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(indexPath).constData(), times, 0) == 0);
+    } else {
+        QVERIFY(writeFile(dir + QStringLiteral("/22x22/actions/probe-late.png"), solidPng(QSize(22, 22), Qt::blue)));
+        QVERIFY(writeIconCache(dir));
+    }
+
+    const IconTheme second = IconTheme::load(theme, QIcon::themeSearchPaths());
+    QCOMPARE(second.cachedBaseCount(), cached ? 1 : 0);
+    QVERIFY(second.contains(QStringLiteral("probe-early")));
+    QCOMPARE(second.contains(QStringLiteral("probe-listed")), !cached);
+    QCOMPARE(second.contains(QStringLiteral("probe-late")), cached);
+    // The theme loaded before is as it was.
+    QVERIFY(!first.contains(QStringLiteral("probe-listed")));
 }
 
 void TestIconEngine::serialisesAsThemeIcon()

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLibraryInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -55,6 +56,36 @@ bool isDark(const QColor &color)
 bool hasOwnLightAndDark(const QString &quickStyle)
 {
     return quickStyle == QLatin1String("Material") || quickStyle == QLatin1String("Universal");
+}
+
+// Why the applications' Qt has not the style, or nothing where it has it.
+QString missingStyle(const QString &quickStyle)
+{
+    if (quickStyle != QLatin1String("FluentWinUI3"))
+        return QString();
+    if (AppsBuild::qtVersion() < QVersionNumber(6, 8))
+        return QStringLiteral("FluentWinUI3 came with Qt 6.8");
+    // Qt 6 applications: the Qt of the test is theirs.
+    const QString qmldir
+        = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + QLatin1String("/QtQuick/Controls/FluentWinUI3/qmldir");
+    if (!QFile::exists(qmldir))
+        return qmldir
+            + QLatin1String(" is not installed (Debian's Qt builds FluentWinUI3 but ships it in no package)");
+    return QString();
+}
+
+// Styles that keep palettes of their own under any scheme. Whether they have
+// a dark one, chosen by the color scheme at start and at every change:
+// FluentWinUI3 has (its palette and its images, Qt 6.8 and later); Basic has
+// from Qt 6.11 on, while 6.4 and 6.8 have only its light palette.
+bool hasOwnPalettes(const QString &quickStyle)
+{
+    return quickStyle == QLatin1String("Basic") || quickStyle == QLatin1String("FluentWinUI3");
+}
+
+bool ownPalettesHaveDark(const QString &quickStyle)
+{
+    return quickStyle == QLatin1String("FluentWinUI3") || AppsBuild::qtVersion() >= QVersionNumber(6, 11);
 }
 
 // Whether the style draws with the palettes the theme hands out. Fusion does
@@ -118,10 +149,8 @@ QJsonObject expectedSeen(
         result.insert(QStringLiteral("window.dark"), themeDark);
         return result;
     }
-    if (quickStyle == QLatin1String("Basic")) {
-        // Basic has a dark palette of its own on Qt 6.11 (not yet on 6.8),
-        // chosen by the color scheme.
-        result.insert(QStringLiteral("window.dark"), AppsBuild::qtVersion() >= QVersionNumber(6, 11) && dark);
+    if (hasOwnPalettes(quickStyle)) {
+        result.insert(QStringLiteral("window.dark"), ownPalettesHaveDark(quickStyle) && dark);
         return result;
     }
     if (!takesThemePalettes(quickStyle)) {
@@ -244,7 +273,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("startScheme");
         QTest::addColumn<QString>("editedScheme");
         QTest::addColumn<bool>("systemThemeInQml");
-        for (const char *style : { "Basic", "Fusion", "Material", "Universal" }) {
+        for (const char *style : { "Basic", "Fusion", "Material", "Universal", "FluentWinUI3" }) {
             QTest::addRow("%s-dark-then-light", style) << style << "LumoraDark" << "LumoraLight" << false;
             QTest::addRow("%s-light-then-dark", style) << style << "LumoraLight" << "LumoraDark" << false;
         }
@@ -260,6 +289,8 @@ private Q_SLOTS:
         QFETCH(QString, startScheme);
         QFETCH(QString, editedScheme);
         QFETCH(bool, systemThemeInQml);
+        if (const QString missing = missingStyle(quickStyle); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         const QString start = shippedScheme(startScheme);
         const QString edited = shippedScheme(editedScheme);
         const QVariantMap config { { QStringLiteral("theme.quickStyle"), quickStyle },

@@ -12,7 +12,22 @@
 
 QJsonValue valueAtPath(const QJsonObject &root, const QString &key)
 {
-    return valueAtPath(root, key.split(QLatin1Char('.'), Qt::SkipEmptyParts));
+    // Every key of every load comes here: its parts are looked up where they
+    // stand in the key, without a list of copies.
+    QJsonValue current(root);
+    const QStringView path(key);
+    for (qsizetype start = 0; start < path.size();) {
+        qsizetype end = path.indexOf(QLatin1Char('.'), start);
+        if (end < 0)
+            end = path.size();
+        if (end > start) {
+            if (!current.isObject())
+                return QJsonValue(QJsonValue::Null);
+            current = current.toObject().value(path.mid(start, end - start));
+        }
+        start = end + 1;
+    }
+    return current;
 }
 
 QJsonValue valueAtPath(const QJsonObject &root, const QStringList &path)

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -39,13 +40,36 @@ quint8 fileKind(const QString &extension)
 }
 
 // The modification time of path, if it is a directory.
-std::optional<timespec> directoryModified(const QString &path)
+std::optional<timespec> directoryModified(const char *path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    if (::stat(path, &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
     return status.st_mtim;
 }
+
+// The folders of a theme in one base directory, looked at one by one: their
+// paths are made in one buffer, since a theme has hundreds of them and each
+// load and each check of the caches looks at all of them.
+class ThemeFolders {
+public:
+    explicit ThemeFolders(const QString &base)
+        : m_path(QFile::encodeName(base) + '/')
+        , m_prefix(m_path.size())
+    {
+    }
+    std::optional<timespec> baseModified() { return modified(QByteArray()); }
+    std::optional<timespec> modified(const QByteArray &relative)
+    {
+        m_path.truncate(m_prefix);
+        m_path.append(relative);
+        return directoryModified(m_path.constData());
+    }
+
+private:
+    QByteArray m_path;
+    qsizetype m_prefix;
+};
 
 bool later(const timespec &a, const timespec &b)
 {
@@ -63,11 +87,10 @@ struct FileStamp {
 
     bool operator==(const FileStamp &other) const
     {
-        const auto same = [](const timespec &a, const timespec &b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return device == other.device && inode == other.inode && size == other.size
-            && same(modified, other.modified) && same(changed, other.changed);
+        const auto same
+            = [](const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified)
+            && same(changed, other.changed);
     }
 };
 
@@ -360,6 +383,7 @@ IconTheme IconTheme::parse(const QString &name, const QByteArray &indexTheme)
         if (dir.minSize < 1 || dir.minSize > MaxIconSize || dir.maxSize < 1 || dir.maxSize > MaxIconSize
             || dir.threshold < 0 || dir.threshold > MaxIconSize)
             continue;
+        dir.localPath = QFile::encodeName(dirName);
         theme.m_directories.append(dir);
     }
     return theme;
@@ -390,16 +414,18 @@ IconTheme IconTheme::load(const QString &name, const QStringList &searchPaths)
     QList<Directory> present;
     QList<std::shared_ptr<Base>> bases;
     QList<timespec> newest;
+    std::vector<ThemeFolders> folders;
     for (const QString &baseDir : std::as_const(baseDirs)) {
         auto base = std::make_shared<Base>();
         base->path = baseDir;
         bases.append(base);
-        newest.append(directoryModified(baseDir).value_or(timespec {}));
+        folders.emplace_back(baseDir);
+        newest.append(folders.back().baseModified().value_or(timespec {}));
     }
     for (const Directory &dir : std::as_const(theme.m_directories)) {
         bool found = false;
         for (qsizetype i = 0; i < bases.size(); ++i) {
-            const std::optional<timespec> changed = directoryModified(bases.at(i)->path + QLatin1Char('/') + dir.path);
+            const std::optional<timespec> changed = folders[i].modified(dir.localPath);
             if (!changed)
                 continue;
             if (!found)
@@ -444,12 +470,12 @@ bool IconTheme::cachesCurrent() const
     for (const auto &base : m_bases) {
         if (!base->cache)
             continue;
-        const std::optional<timespec> changed = directoryModified(base->path);
+        ThemeFolders folders(base->path);
+        const std::optional<timespec> changed = folders.baseModified();
         if (!changed || later(*changed, base->cacheModified))
             return false;
         for (const qsizetype index : base->present) {
-            const std::optional<timespec> dirChanged
-                = directoryModified(base->path + QLatin1Char('/') + m_directories.at(index).path);
+            const std::optional<timespec> dirChanged = folders.modified(m_directories.at(index).localPath);
             if (!dirChanged || later(*dirChanged, base->cacheModified))
                 return false;
         }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@ public:
     struct Directory {
         enum Type { Fixed, Scalable, Threshold };
         QString path; // relative to the theme directory
+        QByteArray localPath; // the same in the file system's encoding
         int size = 0;
         int scale = 1;
         int minSize = 0;

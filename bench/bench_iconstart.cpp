@@ -7,10 +7,10 @@
 //                         (made, asked whether they exist, drawn at 22 px)
 //                         through Qt's own icon loader and through Lumora's
 //                         icon engine; CPU time of those steps in the process
-//   designer_start        Qt Designer (when installed) on the offscreen
+//   designer_start/CONFIG Qt Designer (when installed) on the offscreen
 //                         platform, CPU time of its first 4 seconds, without
 //                         a platform theme and with Lumora's, under an empty
-//                         configuration
+//                         configuration and under the one LUMORA_CONFIG names
 //
 // The time column is Lumora's; the counters hold the medians of both
 // variants (ms) and their ratio, Lumora / Qt.
@@ -190,12 +190,20 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Iterations(15)
             ->Unit(benchmark::kMillisecond);
-    if (QFileInfo(designer).isExecutable())
-        benchmark::RegisterBenchmark(
-            "designer_start", designerStart, config.toStdString(), work.filePath(QStringLiteral("home")).toStdString())
-            ->UseManualTime()
-            ->Iterations(6)
-            ->Unit(benchmark::kMillisecond);
+    // Under an empty configuration, and under the one the environment names
+    // (scripts/bench.sh: the example, with a dark scheme and breeze), where
+    // Designer's theme icons come from the icon theme and are recolored.
+    std::vector<std::pair<std::string, QString>> designerConfigs { { "designer_start/empty", config } };
+    if (const QString named = qEnvironmentVariable("LUMORA_CONFIG"); !named.isEmpty())
+        designerConfigs.emplace_back("designer_start/configured", named);
+    if (QFileInfo(designer).isExecutable()) {
+        for (const auto &[benchmarkName, designerConfig] : designerConfigs)
+            benchmark::RegisterBenchmark(benchmarkName.c_str(), designerStart, designerConfig.toStdString(),
+                work.filePath(QStringLiteral("home")).toStdString())
+                ->UseManualTime()
+                ->Iterations(6)
+                ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -502,8 +502,9 @@ icons_at_start() {
     echo "icon engine, on the same breeze. \`designer_start\`: Qt Designer"
     echo "(\`/usr/lib/qt6/bin/designer\`, where installed) on the offscreen platform, CPU time"
     echo "of its first 4 seconds without a platform theme (Qt's column; the lookups"
-    echo "column is empty) and with \`QT_QPA_PLATFORMTHEME=lumora\` under an empty"
-    echo "configuration. Target: Lumora / Qt at most 1.05."
+    echo "column is empty) and with \`QT_QPA_PLATFORMTHEME=lumora\`, under an empty"
+    echo "configuration (\`empty\`) and under the example (\`configured\`: dark scheme,"
+    echo "breeze recolored). Target: Lumora / Qt at most 1.05."
     echo
     iconstart_table dbus-run-session -- "$bin/bench_iconstart"
     echo

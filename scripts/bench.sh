@@ -451,7 +451,7 @@ parse_time_table() {
     echo "| benchmark | input | CPU time | CPU time per KiB | iterations |"
     echo "|---|---:|---:|---:|---:|"
     "$@" --benchmark_format=csv 2>/dev/null | awk -F, '
-        /^name,/ { for (i = 1; i <= NF; i++) column[$i] = i; started = 1; next }
+        /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); column[$i] = i }; started = 1; next }
         started && NF >= 5 {
             gsub(/"/, "", $1)
             if ($column["error_occurred"] == "true") { printf "| %s | skipped: %s | | | |\n", $1, $column["error_message"]; next }
@@ -482,7 +482,7 @@ iconstart_table() {
     echo "|---|---:|---:|---:|---:|---:|---:|"
     "$@" --benchmark_format=csv 2>/dev/null | awk -F, '
         function cell(name) { return (name in column) && $column[name] != "" ? sprintf("%.1f ms", $column[name]) : "–" }
-        /^name,/ { for (i = 1; i <= NF; i++) column[$i] = i; started = 1; next }
+        /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); column[$i] = i }; started = 1; next }
         started && NF >= 5 {
             gsub(/"/, "", $1)
             if ($column["error_occurred"] == "true") { printf "| %s | skipped: %s | | | | | |\n", $1, $column["error_message"]; next }

@@ -5,6 +5,7 @@
 
 #include "distinctfolders.h"
 #include "filelimits.h"
+#include "filestamp.h"
 #include "iconcache_p.h"
 #include "regularfile.h"
 
@@ -76,31 +77,13 @@ bool later(const timespec &a, const timespec &b)
     return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
 }
 
-// What tells a file's content apart without reading it: a file written
-// anew, renamed over or changed in place has another stamp.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified {};
-    timespec changed {};
-
-    bool operator==(const FileStamp &other) const
-    {
-        const auto same
-            = [](const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
-        return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified)
-            && same(changed, other.changed);
-    }
-};
-
 // The stamp of path if it is a regular file (symbolic links followed).
-std::optional<FileStamp> regularFileStamp(const QString &path)
+std::optional<Lumora::FileStamp> regularFileStamp(const QString &path)
 {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return FileStamp { status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim };
+    std::optional<Lumora::FileStamp> stamp = Lumora::fileStamp(path);
+    if (stamp && !stamp->regular)
+        stamp.reset();
+    return stamp;
 }
 
 // Far beyond any real icon (breeze goes to 512 pixels) and any screen's
@@ -249,7 +232,7 @@ public:
 
     std::optional<IconTheme> index(const QString &name, const QString &path)
     {
-        const std::optional<FileStamp> stamp = regularFileStamp(path);
+        const std::optional<Lumora::FileStamp> stamp = regularFileStamp(path);
         if (!stamp)
             return std::nullopt;
         {
@@ -269,7 +252,7 @@ public:
         return theme;
     }
 
-    std::shared_ptr<const IconCache> cache(const QString &path, const FileStamp &stamp)
+    std::shared_ptr<const IconCache> cache(const QString &path, const Lumora::FileStamp &stamp)
     {
         {
             std::lock_guard locker(mutex);
@@ -292,8 +275,8 @@ public:
 
 private:
     std::mutex mutex;
-    QHash<QString, std::pair<FileStamp, IconTheme>> indexes;
-    QHash<QString, std::pair<FileStamp, std::weak_ptr<const IconCache>>> caches;
+    QHash<QString, std::pair<Lumora::FileStamp, IconTheme>> indexes;
+    QHash<QString, std::pair<Lumora::FileStamp, std::weak_ptr<const IconCache>>> caches;
 };
 
 } // namespace
@@ -445,7 +428,7 @@ IconTheme IconTheme::load(const QString &name, const QStringList &searchPaths)
     for (qsizetype i = 0; i < bases.size(); ++i) {
         Base &base = *bases[i];
         const QString cachePath = base.path + QStringLiteral("/icon-theme.cache");
-        const std::optional<FileStamp> written = regularFileStamp(cachePath);
+        const std::optional<Lumora::FileStamp> written = regularFileStamp(cachePath);
         if (written && !later(newest.at(i), written->modified)) {
             if (std::shared_ptr<const IconCache> cache = ReadThemeFiles::instance().cache(cachePath, *written)) {
                 for (const QString &dir : cache->directories())

@@ -5,10 +5,7 @@
 
 #include "atomicwrite.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 EditedFileWatcher::EditedFileWatcher(const QString &path, QObject *parent)
     : QObject(parent)
@@ -21,16 +18,7 @@ EditedFileWatcher::EditedFileWatcher(const QString &path, QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_quietPeriod, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_quietPeriod, qOverload<>(&QTimer::start));
     watch();
-    m_stamp = stamp();
-}
-
-EditedFileWatcher::Stamp EditedFileWatcher::stamp() const
-{
-    struct stat status;
-    if (::stat(QFile::encodeName(m_path).constData(), &status) != 0)
-        return {};
-    return { qint64(status.st_dev), qint64(status.st_ino), qint64(status.st_size), status.st_mtim.tv_sec,
-        status.st_mtim.tv_nsec, status.st_ctim.tv_sec, status.st_ctim.tv_nsec };
+    m_stamp = Lumora::fileStamp(m_path);
 }
 
 void EditedFileWatcher::watch()
@@ -59,7 +47,7 @@ void EditedFileWatcher::watch()
 void EditedFileWatcher::settle()
 {
     watch();
-    const Stamp now = stamp();
+    const std::optional<Lumora::FileStamp> now = Lumora::fileStamp(m_path);
     if (now == m_stamp)
         return;
     m_stamp = now;

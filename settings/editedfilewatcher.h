@@ -3,12 +3,14 @@
 
 #pragma once
 
+#include "filestamp.h"
+
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-#include <array>
+#include <optional>
 
 /*
  * Tells when the file at a path changes: written in place, replaced by a
@@ -31,15 +33,11 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // Which file the path names, its size and the times of its last change;
-    // all zero when there is none.
-    using Stamp = std::array<qint64, 7>;
-    Stamp stamp() const;
     void watch();
     void settle();
 
     QString m_path;
     QFileSystemWatcher m_watcher;
     QTimer m_quietPeriod;
-    Stamp m_stamp;
+    std::optional<Lumora::FileStamp> m_stamp; // nothing while there is no file
 };

@@ -10,6 +10,13 @@
 #include <cmath>
 #include <limits>
 
+// The member of value named part; null where value is no object, and so
+// at every part after one that is not.
+static QJsonValue member(const QJsonValue &value, QStringView part)
+{
+    return value.isObject() ? value.toObject().value(part) : QJsonValue(QJsonValue::Null);
+}
+
 QJsonValue valueAtPath(const QJsonObject &root, const QString &key)
 {
     // Every key of every load comes here: its parts are looked up where they
@@ -20,11 +27,8 @@ QJsonValue valueAtPath(const QJsonObject &root, const QString &key)
         qsizetype end = path.indexOf(QLatin1Char('.'), start);
         if (end < 0)
             end = path.size();
-        if (end > start) {
-            if (!current.isObject())
-                return QJsonValue(QJsonValue::Null);
-            current = current.toObject().value(path.mid(start, end - start));
-        }
+        if (end > start)
+            current = member(current, path.mid(start, end - start));
         start = end + 1;
     }
     return current;
@@ -33,11 +37,8 @@ QJsonValue valueAtPath(const QJsonObject &root, const QString &key)
 QJsonValue valueAtPath(const QJsonObject &root, const QStringList &path)
 {
     QJsonValue current(root);
-    for (const QString &part : path) {
-        if (!current.isObject())
-            return QJsonValue(QJsonValue::Null);
-        current = current.toObject().value(part);
-    }
+    for (const QString &part : path)
+        current = member(current, part);
     return current;
 }
 

@@ -20,13 +20,6 @@
 #include <private/qguiapplication_p.h>
 #include <private/qiconloader_p.h>
 
-// Qt Widgets' private headers, for the plug-in itself; the test programs
-// that share this file take only Qt GUI's private module.
-#if __has_include(<private/qapplication_p.h>)
-#include <private/qapplication_p.h>
-#include <private/qdockwidget_p.h>
-#endif
-
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
 #include <private/qgenericunixtheme_p.h>
 #else

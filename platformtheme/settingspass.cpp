@@ -15,24 +15,43 @@
 #include "loadedlibraries.h"
 #include "logging.h"
 #include "settingsportal.h"
-#include "widgetrenewal.h"
+#include "widgetpass.h"
 
-#include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
 
 namespace {
 
-const QLatin1String ownKey("lumora");
-
-// Whether the application draws its widgets with Lumora's style, itself or
-// wrapped by the application's style sheet.
-bool widgetStyleIsOwn()
+bool isWidgetApplication()
 {
-    const QStyle *style = QApplication::style();
-    if (style->inherits("QStyleSheetStyle"))
-        style = style->findChild<QStyle *>(QString(), Qt::FindDirectChildrenOnly);
-    return style && style->objectName() == ownKey;
+    return QCoreApplication::instance()->inherits("QApplication");
+}
+
+// The widget pass is in the style plug-in: the one the application loaded
+// to draw with Lumora's style, or else the one in Qt's plug-in folder beside
+// this plug-in's.
+RunWidgetPass widgetPass()
+{
+    static const auto entry = []() -> RunWidgetPass {
+        void *style = Lumora::openLoadedLibrary(LUMORA_STYLE_FILE);
+        QString path = QStringLiteral(LUMORA_STYLE_FILE);
+        Dl_info self;
+        if (!style && dladdr(reinterpret_cast<void *>(&isWidgetApplication), &self) && self.dli_fname) {
+            path = QDir::cleanPath(QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath()
+                + QLatin1String("/../styles/" LUMORA_STYLE_FILE));
+            style = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
+        }
+        void *address = style ? dlsym(style, "lumoraRunWidgetPass") : nullptr;
+        if (!address)
+            qCWarning(logPlatformTheme).noquote()
+                << "Cannot load Lumora's style plug-in" << path + QLatin1String(":") << dlerror()
+                << "- widgets take new settings only in part until the application starts again";
+        return reinterpret_cast<RunWidgetPass>(address);
+    }();
+    return entry;
 }
 
 // Whether two records give the application the same settings; which member
@@ -158,7 +177,7 @@ void PlatformTheme::runSettingsPass(const Lumora::Appearance &appearance, std::o
 
     // Until the application sets a font of its own, its font is the one this
     // theme answered at start or set in a pass.
-    if (settingsApplied && !applicationHasOwnFont && qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (settingsApplied && !applicationHasOwnFont && isWidgetApplication())
         applicationHasOwnFont = QGuiApplication::font() != systemFont;
     systemFont = Lumora::QtCompat::font(config->fontFamily, config->fontSize, config->fontWeight);
     fixedFont = Lumora::QtCompat::font(config->fontFixedFamily, config->fontFixedSize, config->fontFixedWeight);
@@ -185,7 +204,7 @@ void PlatformTheme::runSettingsPass(const Lumora::Appearance &appearance, std::o
 
     dialogs.followScheme(schemeIsDark());
     if (settingsApplied) {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (!isWidgetApplication()) {
             // Qt Quick takes palette, fonts and (Qt 6.5 and later) the color
             // scheme anew from the theme-change notification.
             if (Lumora::isLibraryLoaded(Lumora::QtCompat::quickLibrary))
@@ -208,20 +227,15 @@ void PlatformTheme::updateRunningApplication()
         IconLoader::global()->newIconLoader();
     }
 
-    WidgetRenewal renewal;
-    renewal.previousDark = QGuiApplication::palette().brush(QPalette::Dark);
-    renewal.previousLink = QGuiApplication::palette().brush(QPalette::Link);
-    // Delivered at once, so that everything below sees the new palette.
+    WidgetPass pass;
+    pass.previousDark = QGuiApplication::palette().brush(QPalette::Dark);
+    pass.previousLink = QGuiApplication::palette().brush(QPalette::Link);
+    // Delivered at once, so that the widget pass sees the new palette.
     Lumora::QtCompat::handleThemeChange<QWindowSystemInterface::SynchronousDelivery>();
-    // Qt gives menus, dock titles, headers, ... fonts of their own from the
-    // theme at start; setFont() makes every widget take them anew.
-    QApplicationPrivate::initializeWidgetFontHash();
-    QApplication::setFont(applicationHasOwnFont ? QGuiApplication::font() : systemFont);
-
-    renewal.styleChanged = config->style != appliedStyle && widgetStyleIsOwn();
-    if (renewal.styleChanged)
-        QApplication::setStyle(QStyleFactory::create(ownKey));
-    renewal.renewAllWidgets();
+    pass.font = applicationHasOwnFont ? QGuiApplication::font() : systemFont;
+    pass.styleChanged = config->style != appliedStyle;
+    if (const RunWidgetPass run = widgetPass())
+        run(&pass);
 }
 
 std::optional<bool> PlatformTheme::schemeIsDark() const

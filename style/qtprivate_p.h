@@ -10,4 +10,6 @@
 
 #include "qtcompat.h"
 
+#include <private/qapplication_p.h>
+#include <private/qdockwidget_p.h>
 #include <private/qguiapplication_p.h>

@@ -368,16 +368,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("watch");
         QTest::addColumn<QVariant>("own");
+        QTest::addColumn<int>("fontSizeAfter"); // the application font's after the edit
 
         QTest::newRow("font") << QStringList { QStringLiteral("--font"), QStringLiteral("DejaVu Serif,19") }
-                              << "font.pointSize" << QVariant(19);
+                              << "font.pointSize" << QVariant(19) << 19;
         QTest::newRow("style") << QStringList { QStringLiteral("--style"), QStringLiteral("Windows") } << "style.class"
-                               << QVariant("QWindowsStyle");
+                               << QVariant("QWindowsStyle") << 15;
         QTest::newRow("icon-theme") << QStringList { QStringLiteral("--icon-theme"), QStringLiteral("breeze-dark") }
-                                    << "iconTheme" << QVariant("breeze-dark");
+                                    << "iconTheme" << QVariant("breeze-dark") << 15;
         QTest::newRow("style-sheet") << QStringList { QStringLiteral("--style-sheet"),
             QStringLiteral("QLabel { color: red }") }
-                                     << "styleSheet" << QVariant("QLabel { color: red }");
+                                     << "styleSheet" << QVariant("QLabel { color: red }") << 15;
     }
 
     void applicationsOwnChoiceKept()
@@ -385,6 +386,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, watch);
         QFETCH(QVariant, own);
+        QFETCH(int, fontSizeAfter);
 
         const QString dark = writeDarkScheme();
         const QString light = writeLightScheme();
@@ -406,7 +408,11 @@ private Q_SLOTS:
         QVERIFY(sandbox->writeConfig(config));
         QTRY_COMPARE_WITH_TIMEOUT(at(probe->request("state"), QStringLiteral("palette.Active:Window")).toString(),
             argb(239, 240, 241), 20000);
-        QCOMPARE(at(probe->request("state"), watch).toVariant(), own);
+        const QJsonObject after = probe->request("state");
+        QCOMPARE(at(after, watch).toVariant(), own);
+        // The rest of the settings still apply, also where Lumora's style is
+        // not the one drawing the widgets.
+        QCOMPARE(at(after, QStringLiteral("font.pointSize")).toInt(), fontSizeAfter);
         FINISH_CLEANLY(*probe, {});
     }
 

@@ -250,6 +250,8 @@ private Q_SLOTS:
         const QJsonObject report = runQmlProbe(linksControls, arguments, env, &errors);
         QVERIFY2(!report.isEmpty(), "the QML probe must report and exit cleanly");
         QCOMPARE(at(report, QStringLiteral("atStart.QuickControls2")).toBool(), linksControls);
+        // Nor does it load Qt Widgets into an application without widgets.
+        QCOMPARE(at(report, QStringLiteral("libraries.Widgets")).toBool(), false);
         QCOMPARE(report.value(QStringLiteral("style")).toString(), expected);
         // The style's module: libqtquickcontrols2<style>styleplugin.so, in Qt 5
         // also libqqc2<style>styleplugin.so. Qt 5's default style is in the
@@ -310,6 +312,11 @@ private Q_SLOTS:
         QVERIFY(sandbox->writeConfig(edit));
         QTRY_COMPARE_WITH_TIMEOUT(seen(probe.request("state"), quickStyle),
             expectedSeen(quickStyle, edited, start, systemThemeInQml), 20000);
+        // What a live change does to widgets stays out of an application
+        // without them. Qt 5's Qt Svg, which its Controls load here, links Qt
+        // Widgets itself.
+        if (!AppsBuild::isQt5())
+            QCOMPARE(at(probe.request("state"), QStringLiteral("libraries.Widgets")).toBool(), false);
         FINISH_CLEANLY(probe, {});
     }
 

@@ -59,7 +59,8 @@ QJsonObject libraries()
     const QByteArray loaded = maps();
     return QJsonObject { { QStringLiteral("Qml"), loaded.contains("/" PROBE_QT_LIBRARY("Qml")) },
         { QStringLiteral("Quick"), loaded.contains("/" PROBE_QT_LIBRARY("Quick")) },
-        { QStringLiteral("QuickControls2"), loaded.contains("/" PROBE_QT_LIBRARY("QuickControls2")) } };
+        { QStringLiteral("QuickControls2"), loaded.contains("/" PROBE_QT_LIBRARY("QuickControls2")) },
+        { QStringLiteral("Widgets"), loaded.contains("/" PROBE_QT_LIBRARY("Widgets")) } };
 }
 
 // The name of the style the Controls resolved.
@@ -125,6 +126,7 @@ QJsonObject windowState(QObject *window)
     }
     state.insert(QStringLiteral("application.palette.window"),
         QGuiApplication::palette().color(QPalette::Active, QPalette::Window).name(QColor::HexArgb));
+    state.insert(QStringLiteral("libraries"), libraries());
     return state;
 }
 
@@ -228,6 +230,7 @@ int main(int argc, char **argv)
 
     const QJsonObject report { { QStringLiteral("atStart"), atStart }, { QStringLiteral("variableAtStart"), variable },
         { QStringLiteral("style"), controlsStyle() }, { QStringLiteral("styleModules"), styleModules },
+        { QStringLiteral("libraries"), libraries() },
         { QStringLiteral("materialThemeVariable"), qEnvironmentVariable("QT_QUICK_CONTROLS_MATERIAL_THEME") } };
     emitLine(report);
     return 0;

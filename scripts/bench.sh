@@ -39,7 +39,7 @@ fi
 figures=$build/bench-figures.txt
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(lumora-platformtheme lumora-style lumoractl lumora-minimalapp
+targets=(lumora-platformtheme lumora-style lumoractl lumora-minimalapp lumora-minimalguiapp
     bench_startup bench_config bench_colorscheme bench_platformtheme)
 [ "$mode" = figures ] || targets+=(lumora-probe bench_live bench_hostileicons bench_parsers bench_iconstart lumora-iconapp)
 cmake --build "$build" --target "${targets[@]}"
@@ -317,6 +317,18 @@ startup_elsewhere() {
     echo
 } >>"$report"
 
+startup_without_widgets() {
+    echo "### An application without widgets, in a running session"
+    echo
+    echo "\`bench/minimalapp\` built as \`lumora-minimalguiapp\`: a \`QGuiApplication\` that shows"
+    echo "one raster window, as Qt Quick applications start (without Qt Quick itself), on the"
+    echo "offscreen platform. Lumora loads no Qt Widgets into it."
+    echo
+    dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalguiapp" --runs "$startup_runs" \
+        --owner "$bin/lumoractl" 2>/dev/null
+    echo
+} >>"$report"
+
 startup_xcb() {
     echo "### On an X11 display (Xvfb, Qt's xcb platform), another application owning the watch"
     echo
@@ -563,6 +575,7 @@ startup_in_session
 # by side across Qt versions.
 if [ "$mode" != figures ]; then
     startup_elsewhere
+    startup_without_widgets
     startup_xcb
     startup_wayland
     step "edit to applied"

@@ -35,6 +35,9 @@ elif [ "$mode" = wayland ]; then
 else
     output=${LUMORA_BENCH_OUTPUT:-$top/docs/BENCHMARKS.md}
 fi
+# The commit measured; the Debian roots get a copy of the checkout without
+# its history, and the commit from the run that started them.
+commit=${LUMORA_BENCH_COMMIT:-$(git -C "$top" rev-parse --short HEAD)}
 # The figures of this Qt, one "key=value" a line, for section 6.
 figures=$build/bench-figures.txt
 
@@ -53,7 +56,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime" "$work/config" "$work/xdg" "$work/xcb"
+mkdir -p "$work/runtime" "$work/config" "$work/xdg" "$work/xcb" "$work/gui"
 chmod 700 "$work/runtime"
 # The example configuration, naming the repository's color scheme.
 sed "s|@LUMORA_FULL_DATADIR@/|$top/data/|" "$top/data/config.example.json.in" >"$work/config.json"
@@ -141,8 +144,8 @@ callgrind_breakdown() {
                 "configmanager.cpp:configManager()")
             show("apply_settings", "`PlatformTheme::applySettings` (both start-up passes)",
                 ":PlatformTheme::applySettings()")
-            show("load_color_scheme", "`Style::loadColorScheme` (once per pass)",
-                ":Style::loadColorScheme(QString const&)")
+            show("load_color_scheme", "`Lumora::loadColorSchemeLook` (once per pass; the second finds the same bytes and keeps the palette)",
+                ":Lumora::loadColorSchemeLook(QString const&, QColor const&)")
             show("style_factory",
                 "style factory: the style plug-in loaded, `lumora` style made (without: Fusion)",
                 ":QStyleFactory::create(QString const&)")
@@ -161,7 +164,7 @@ callgrind_breakdown() {
     echo "Figures from one run of \`scripts/bench.sh\` (which writes this file). They are"
     echo "distributions and ratios measured on a shared machine, not pass/fail tests."
     echo
-    echo "- Measured: $(date -u '+%Y-%m-%d %H:%M UTC'), commit \`$(git -C "$top" rev-parse --short HEAD)\`"
+    echo "- Measured: $(date -u '+%Y-%m-%d %H:%M UTC'), commit \`$commit\`"
     echo "- Machine: $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')),"
     echo "  $(free -g | awk '/^Mem:/ { print $2 }') GiB, Linux $(uname -r), Qt $(cat "$build/lumora-qt-version")"
     echo "- Load average (1, 5, 15 min) before the run: $load_before; the machine was"
@@ -325,7 +328,7 @@ startup_without_widgets() {
     echo "offscreen platform. Lumora loads no Qt Widgets into it."
     echo
     dbus-run-session -- "$bin/bench_startup" --app "$bin/lumora-minimalguiapp" --runs "$startup_runs" \
-        --owner "$bin/lumoractl" 2>/dev/null
+        --callgrind "$work/gui" --owner "$bin/lumoractl" 2>/dev/null
     echo
 } >>"$report"
 
@@ -598,7 +601,7 @@ if [ "$mode" = all-qt ]; then
     for release in trixie sid; do
         step "Debian $release: start-up in a running session and hot functions"
         if "$top/scripts/debian-root.sh" "$release" --run env LUMORA_BENCH_QUICK="${LUMORA_BENCH_QUICK:-}" \
-            scripts/bench.sh --figures >&2; then
+            LUMORA_BENCH_COMMIT="$commit" scripts/bench.sh --figures >&2; then
             cp "$("$top/scripts/debian-root.sh" "$release" --build-dir)/bench-figures.txt" \
                 "$build/bench-figures-$release.txt"
             columns+=("$build/bench-figures-$release.txt")

@@ -27,19 +27,20 @@ namespace {
 
 bool isWidgetApplication()
 {
-    return QCoreApplication::instance()->inherits("QApplication");
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && application->inherits("QApplication");
 }
 
-// The widget pass is in the style plug-in: the one the application loaded
-// to draw with Lumora's style, or else the one in Qt's plug-in folder beside
-// this plug-in's.
+// The widget pass is in the style plug-in of the same build, in Qt's plug-in
+// folder beside this plug-in's: where the application draws with Lumora's
+// style, Qt has loaded it already and dlopen() hands back its handle.
 RunWidgetPass widgetPass()
 {
     static const auto entry = []() -> RunWidgetPass {
-        void *style = Lumora::openLoadedLibrary(LUMORA_STYLE_FILE);
         QString path = QStringLiteral(LUMORA_STYLE_FILE);
+        void *style = nullptr;
         Dl_info self;
-        if (!style && dladdr(reinterpret_cast<void *>(&isWidgetApplication), &self) && self.dli_fname) {
+        if (dladdr(reinterpret_cast<void *>(&isWidgetApplication), &self) && self.dli_fname) {
             path = QDir::cleanPath(QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath()
                 + QLatin1String("/../styles/" LUMORA_STYLE_FILE));
             style = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);

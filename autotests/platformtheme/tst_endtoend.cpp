@@ -491,6 +491,11 @@ void TestEndToEnd::ownerKilledAnotherTakesOver()
         QVERIFY2(QTest::qWaitFor([&] { return owner() && owner() != killed; }, changeTimeout),
             "another application must take the bus name over");
         App *taker = owner();
+        // The bus name comes first; an edit saved before the new owner has
+        // set up its file watch, which it says once it has, would find none.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return taker->child.errorLinesSoFar().contains(WatcherLog::registered); }, changeTimeout),
+            "the new owner must set up its file watch");
         for (App *app : aliveApps()) {
             app->expectedLog.append(WatcherLog::takeOver);
             app->expectedLog.append(

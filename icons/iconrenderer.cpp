@@ -7,10 +7,10 @@
 
 #include "configmanager.h"
 #include "filelimits.h"
+#include "openbeside.h"
 #include "regularfile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -73,12 +73,8 @@ QImage renderSvg(const QByteArray &data, const QSize &size)
 {
     using RenderSvg = void (*)(const QByteArray *, const QSize *, QImage *);
     static const RenderSvg renderer = []() -> RenderSvg {
-        Dl_info library;
-        if (!dladdr(reinterpret_cast<void *>(&configManager), &library) || !library.dli_fname)
-            return nullptr;
-        const QString path = QFileInfo(QFile::decodeName(library.dli_fname)).absolutePath()
-            + QLatin1String("/" LUMORA_SVG_RENDERER_FILE);
-        void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        void *module = Lumora::openBeside(reinterpret_cast<const void *>(&configManager),
+            QLatin1String(LUMORA_SVG_RENDERER_FILE), RTLD_NOW | RTLD_LOCAL);
         return module ? reinterpret_cast<RenderSvg>(dlsym(module, "lumoraRenderSvg")) : nullptr;
     }();
     QImage image;

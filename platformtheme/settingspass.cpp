@@ -14,12 +14,9 @@
 #include "iconloader.h"
 #include "loadedlibraries.h"
 #include "logging.h"
+#include "openbeside.h"
 #include "settingsportal.h"
 #include "widgetpass.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <dlfcn.h>
 
@@ -38,13 +35,8 @@ RunWidgetPass widgetPass()
 {
     static const auto entry = []() -> RunWidgetPass {
         QString path = QStringLiteral(LUMORA_STYLE_FILE);
-        void *style = nullptr;
-        Dl_info self;
-        if (dladdr(reinterpret_cast<void *>(&isWidgetApplication), &self) && self.dli_fname) {
-            path = QDir::cleanPath(QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath()
-                + QLatin1String("/../styles/" LUMORA_STYLE_FILE));
-            style = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
-        }
+        void *style = Lumora::openBeside(reinterpret_cast<const void *>(&isWidgetApplication),
+            QLatin1String("../styles/" LUMORA_STYLE_FILE), RTLD_LAZY | RTLD_LOCAL, &path);
         void *address = style ? dlsym(style, "lumoraRunWidgetPass") : nullptr;
         if (!address)
             qCWarning(logPlatformTheme).noquote()
